@@ -1,0 +1,238 @@
+#include "console/driver.h"
+
+#include <string>
+
+#include "console/output.h"
+#include "console/terminal_text.h"
+#include "control/exit.h"
+#include "diag/error_text.h"
+#include "diag/trace.h"
+#include "platform/console.h"
+#include "platform/diagnostics.h"
+#include "platform/platform.h"
+#include "platform/process.h"
+
+namespace kova {
+
+ConsoleState console_state;
+
+namespace {
+
+constexpr int kMaxRun = 1024;
+
+platform::Console& con() { return platform::console(); }
+
+void trace_failure(const char* call) { trace("[%u] %s\n", platform::diag().last_error(), call); }
+
+void sync_cursor() { con().set_cursor(console_state.screen.cursor); }
+
+// One column per character: a UTF-8 continuation byte adds none.
+bool starts_column(char c) { return !utf8_output() || (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
+
+void write_run(std::string_view run) {
+  if (!run.empty()) con().write(run);
+}
+
+void line_advance() {
+  auto& s = console_state.screen;
+  s.cursor.x = 0;
+  if (s.cursor.y < s.size.y - 1) {
+    ++s.cursor.y;
+  } else {
+    const platform::SmallRect src{0, 1, static_cast<int16_t>(s.size.x - 1), static_cast<int16_t>(s.size.y - 1)};
+    con().scroll(src, platform::Coord{0, 0}, ' ', console_state.start_attr);
+  }
+  sync_cursor();
+}
+
+void ctrl_handler(uint32_t /*event*/) {
+  uint32_t mode = 0;
+  if (!con().get_mode(mode)) trace_failure("GetConsoleMode");
+  if (!con().set_mode(mode | 3)) trace_failure("SetConsoleMode");
+}
+
+}  // namespace
+
+void console_init(const char* title) {
+  console_state = ConsoleState{};
+  if (!con().std_handle_valid(platform::StdHandle::kOutput)) {
+    stdout_write(std::string("GetStdHandle(STD_OUTPUT_HANDLE): ") + last_error_text() + "\n");
+    flush_output();
+    throw ExitRequest{1};
+  }
+  if (!con().std_handle_valid(platform::StdHandle::kInput)) {
+    stdout_write(std::string("GetStdHandle(STD_INPUT_HANDLE): ") + last_error_text() + "\n");
+    flush_output();
+    throw ExitRequest{1};
+  }
+  if (title != nullptr && !con().set_title(title)) trace_failure("SetConsoleTitle");
+  if (!con().screen_buffer_info(console_state.screen)) {
+    console_state.screen = platform::ScreenBufferInfo{};
+    console_state.redirected = true;
+    return;
+  }
+  console_state.start_attr = console_state.screen.attributes == 0 ? 7 : console_state.screen.attributes;
+  uint32_t mode = 3;
+  if (!con().get_mode(mode)) {
+    trace_failure("GetConsoleMode");
+    mode = 3;
+  }
+  if (!con().set_mode(mode & 3)) trace_failure("SetConsoleMode");
+  con().set_ctrl_handler(ctrl_handler);
+  const auto& w = console_state.screen.window;
+  console_state.screen_rows = w.bottom - w.top + 1;
+}
+
+void restore_text_attr() {
+  if (console_state.redirected) return;
+  console_state.screen.attributes = console_state.start_attr;
+  con().set_attribute(console_state.start_attr);
+}
+
+void set_text_attr(uint8_t attr) {
+  console_state.screen.attributes = attr;
+  // Redirected output is a file or pipe: attributes must not reach it.
+  if (console_state.redirected) return;
+  con().set_attribute(attr);
+}
+
+void dgotoxy(int col, int row) {
+  console_state.screen.cursor = platform::Coord{static_cast<int16_t>(col), static_cast<int16_t>(row)};
+  sync_cursor();
+}
+
+void dputs_at(int row, int col, std::string_view text) {
+  dgotoxy(col, row);
+  dputs(text);
+}
+
+void dputs(std::string_view text) {
+  if (text.empty()) return;
+  auto& s = console_state.screen;
+  const int w = s.size.x;
+  const int x0 = s.cursor.x;
+  if (x0 > w || x0 < 0) return;
+
+  size_t columns_needed = 0;
+  bool breaks = false;
+  for (char c : text) {
+    if (c == '\n' || c == '\r') {
+      breaks = true;
+      break;
+    }
+    if (starts_column(c)) ++columns_needed;
+  }
+  if (!breaks && static_cast<uint16_t>(columns_needed) <= w - x0) {
+    con().write(text);
+    s.cursor.x = static_cast<int16_t>(x0 + static_cast<int>(columns_needed));
+    return;
+  }
+
+  size_t run_start = 0;
+  int x = x0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\n') {
+      write_run(text.substr(run_start, i - run_start));
+      line_advance();
+      x = 0;
+      run_start = i + 1;
+    } else if (c == '\r') {
+      write_run(text.substr(run_start, i - run_start));
+      s.cursor.x = 0;
+      sync_cursor();
+      x = 0;
+      run_start = i + 1;
+    } else if (starts_column(c)) {
+      ++x;
+      if (x == w) {
+        // Take the rest of this character's bytes into the run.
+        size_t end = i + 1;
+        while (end < text.size() && !starts_column(text[end])) ++end;
+        write_run(text.substr(run_start, end - run_start));
+        line_advance();
+        x = 0;
+        run_start = end;
+        i = end - 1;
+      }
+    }
+  }
+  write_run(text.substr(run_start));
+  s.cursor.x = static_cast<int16_t>(x);
+}
+
+void dputc(char ch) {
+  std::string s;
+  if (utf8_output()) {
+    append_frame_char(s, ch);
+  } else {
+    s.push_back(ch);
+  }
+  con().write(s);
+  ++console_state.screen.cursor.x;
+}
+
+void dputsn(std::string_view text, int width) {
+  con().write(text);
+  console_state.screen.cursor.x = static_cast<int16_t>(console_state.screen.cursor.x + width);
+}
+
+void dputnchar(char ch, uint8_t attr, int count) {
+  if (count > kMaxRun) {
+    trace("dputnchar: count too large: %d\n", count);
+    count = kMaxRun;
+  }
+  set_text_attr(attr);
+  if (count <= 0) return;
+  std::string run;
+  if (utf8_output() && static_cast<unsigned char>(ch) >= 0x80) {
+    std::string one;
+    append_frame_char(one, ch);
+    run.reserve(one.size() * static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) run += one;
+  } else {
+    run.assign(static_cast<size_t>(count), ch);
+  }
+  dputs(run);
+}
+
+void dnewline() { line_advance(); }
+
+void dreturn() {
+  console_state.screen.cursor.x = 0;
+  sync_cursor();
+}
+
+void dclreol() {
+  platform::ScreenBufferInfo real{};
+  con().screen_buffer_info(real);
+  const int n = console_state.screen.max_window.x - real.cursor.x;
+  if (n > 0) {
+    con().fill_char(' ', static_cast<uint32_t>(n), real.cursor);
+    con().fill_attribute(console_state.start_attr, static_cast<uint32_t>(n), real.cursor);
+  }
+  console_state.screen.cursor = real.cursor;
+  sync_cursor();
+}
+
+void dclrscr() {
+  const auto& s = console_state.screen;
+  // One fill per row: a fill that crosses a row end is stored but not drawn
+  // on every console host.
+  for (int16_t row = 0; row < s.size.y; ++row) {
+    con().fill_char(' ', static_cast<uint32_t>(s.size.x), platform::Coord{0, row});
+    con().fill_attribute(console_state.start_attr, static_cast<uint32_t>(s.size.x), platform::Coord{0, row});
+  }
+  console_state.screen.cursor = platform::Coord{0, 0};
+  sync_cursor();
+}
+
+int get_key() {
+  flush_output();
+  const int c = con().getch();
+  if ((c & 0xFFFF) == 0) return con().getch() << 8;
+  if ((c & 0xFFFF) == 0xE0) return (con().getch() << 8) | 0xE0;
+  return c;
+}
+
+}  // namespace kova

@@ -1,0 +1,51 @@
+// Output routing: every report writes through these primitives, which go to
+// the console driver in colour mode and to standard output in plain mode,
+// count the lines they end and pause after each screenful.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace kova {
+
+extern uint32_t line_count;
+
+// Reads what the routing needs of the platform once the console is set up.
+void output_init();
+
+void put_char(uint8_t attr, char ch);
+void put_text(uint8_t attr, std::string_view text);
+// A name: len is text.size(), width its screen columns. Control characters
+// are shown as '?' on a terminal.
+void put_field(uint8_t attr, std::string_view text, uint32_t width);
+void put_repeat(uint8_t attr, char ch, int count);
+void put_rule(uint8_t attr, char ch);
+// Text made of line-drawing characters (the single-byte set of the
+// settings), written in the output's encoding.
+void put_frame(uint8_t attr, std::string_view cp437_text);
+void new_line();
+void clear_screen();
+
+int window_width();
+int cursor_col();
+int cursor_row();
+bool is_redirected();
+
+// From now on frames are written as UTF-8 (the console was switched to it).
+void set_utf8_output();
+bool utf8_output();
+
+// The standard output stream itself: buffered, in call order with the
+// primitives' plain output.
+void stdout_write(std::string_view bytes);
+// A name on standard output (batch lines): bytes as read for a file or
+// pipe, control characters shown as '?' on a terminal.
+void stdout_write_name(std::string_view name);
+void flush_output();
+// On every way out: the start attribute back and standard output flushed.
+void finish_output();
+
+// Reset for tests.
+void reset_output();
+
+}  // namespace kova

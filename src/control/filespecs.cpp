@@ -1,0 +1,104 @@
+#include "control/filespecs.h"
+
+#include "control/exit.h"
+#include "platform/file_system.h"
+#include "platform/platform.h"
+
+namespace kova {
+
+std::vector<std::string> filespec_list;
+uint32_t filespec_count = 0;
+
+namespace {
+
+// A resolved filespec lives in a path buffer: it holds max_path - 1 bytes.
+bool fits(const std::string& s) { return s.size() < platform::fs().max_path(); }
+
+void remove_quotes(std::string& text) {
+  std::erase(text, '"');
+}
+
+}  // namespace
+
+int resolve_filespec(std::string& text) {
+  auto& fs = platform::fs();
+  const char sep = fs.separator();
+
+  if ((text.empty() || text == ".") && fs.current_drive() == 0) {
+    // No drive letter (a network current directory on Windows, always on
+    // POSIX): the current directory itself, not the full-path call.
+    auto cwd = fs.current_directory();
+    if (!cwd || (fs.has_drive_letters() && cwd->size() > 249)) return kSpecInvalid;
+    std::string path = *cwd;
+    if (path.empty() || path.back() != sep) path += sep;
+    path += '*';
+    if (!fits(path)) return kSpecInvalid;
+    text = path;
+    return kSpecPattern;
+  }
+
+  remove_quotes(text);
+  auto full = fs.full_path(text);
+  if (!full || !fits(*full)) return kSpecInvalid;
+  std::string path = *full;
+  int code;
+
+  if (fs.is_root(path)) {
+    path += '*';
+    code = kSpecDirectory;
+  } else if (path.find_first_of("*?") != std::string::npos) {
+    code = kSpecPattern;
+  } else {
+    if (!path.empty() && path.back() == sep) path.pop_back();
+    if (fs.is_unc(path)) {
+      if (fs.is_directory(path)) {
+        path += sep;
+        path += '*';
+        code = kSpecDirectory;
+      } else if (fs.exists(path)) {
+        code = kSpecFile;
+      } else {
+        path += sep;
+        path += '*';
+        code = kSpecDirectory;
+      }
+    } else {
+      const platform::FileStatus st = fs.status(path);
+      if (!st.ok) {
+        text = path;
+        return kSpecInvalid;
+      }
+      if (st.is_dir) {
+        path += sep;
+        path += '*';
+        code = kSpecDirectory;
+      } else {
+        code = kSpecFile;
+      }
+    }
+  }
+  if (!fits(path)) {
+    // The appended pattern would not fit the path buffer.
+    text = path;
+    return kSpecInvalid;
+  }
+  text = path;
+  return code;
+}
+
+void add_filespec(const std::string& text) {
+  if (filespec_count >= kMaxFilespecs) {
+    fail_with(kExitInvalidSpec, text + ": Too many filespecs (at most 20)");
+  }
+  std::string slot = text;
+  if (resolve_filespec(slot) == kSpecInvalid) error_exit(kExitInvalidSpec, slot.c_str());
+  filespec_list.push_back(std::move(slot));
+  ++filespec_count;
+}
+
+void reset_filespecs() {
+  filespec_list.clear();
+  filespec_count = 0;
+}
+
+}  // namespace kova

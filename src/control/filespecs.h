@@ -1,0 +1,29 @@
+// Filespecs: what the user typed, turned into full search paths whose last
+// element is the pattern to search for.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kova {
+
+inline constexpr uint32_t kMaxFilespecs = 20;
+
+enum : int {
+  kSpecPattern = 0,
+  kSpecDirectory = 1,
+  kSpecFile = 4,
+  kSpecInvalid = 128,
+};
+
+extern std::vector<std::string> filespec_list;  // at most kMaxFilespecs
+extern uint32_t filespec_count;
+
+// Rewrites text into its resolved form; returns one of the codes above.
+int resolve_filespec(std::string& text);
+// Appends and resolves; an invalid filespec ends the run with status 2.
+void add_filespec(const std::string& text);
+void reset_filespecs();
+
+}  // namespace kova

@@ -1,0 +1,8 @@
+// The summary of all drives.
+#pragma once
+
+namespace kova {
+
+void show_drive_summary();
+
+}  // namespace kova

@@ -1,0 +1,25 @@
+// Ordering the file list: passes of one stable merge sort, least
+// significant key first, directories to the front last.
+#pragma once
+
+#include <cstddef>
+
+namespace kova {
+
+struct file_entry;
+
+using entry_comparator = int (*)(const file_entry* a, const file_entry* b);
+
+int compare_ext(const file_entry* a, const file_entry* b);
+int compare_name(const file_entry* a, const file_entry* b);
+int compare_size(const file_entry* a, const file_entry* b);
+int compare_time(const file_entry* a, const file_entry* b);
+int compare_dir_first(const file_entry* a, const file_entry* b);
+
+// Case-insensitive byte comparison: only A-Z fold to a-z.
+int compare_nocase(const char* a, std::size_t alen, const char* b, std::size_t blen);
+
+file_entry* merge_sort_list(file_entry* list, entry_comparator cmp);
+void sort_files();
+
+}  // namespace kova

@@ -1,0 +1,65 @@
+// The console screen buffer and the keyboard, in the shape of the Win32
+// console: a buffer of cells with a cursor and 16-bit attributes. On POSIX
+// the terminal is the console.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace kova::platform {
+
+struct Coord {
+  int16_t x = 0;
+  int16_t y = 0;
+};
+
+struct SmallRect {
+  int16_t left = 0;
+  int16_t top = 0;
+  int16_t right = 0;
+  int16_t bottom = 0;
+};
+
+struct ScreenBufferInfo {
+  Coord size;
+  Coord cursor;
+  uint16_t attributes = 0;
+  SmallRect window;
+  Coord max_window;
+};
+
+enum class StdHandle { kOutput, kInput };
+
+// Called on the interrupt, break or close event (event code as Windows gives).
+using CtrlHandler = void (*)(uint32_t event);
+
+class Console {
+ public:
+  virtual ~Console() = default;
+
+  virtual bool std_handle_valid(StdHandle which) = 0;
+  // False when standard output is not a console screen buffer.
+  virtual bool screen_buffer_info(ScreenBufferInfo& out) = 0;
+  virtual bool set_title(std::string_view title) = 0;
+  virtual bool get_mode(uint32_t& mode) = 0;
+  virtual bool set_mode(uint32_t mode) = 0;
+  virtual void set_ctrl_handler(CtrlHandler handler) = 0;
+
+  virtual void set_cursor(Coord pos) = 0;
+  virtual void set_attribute(uint16_t attr) = 0;
+  // Bytes at the console's cursor in the output code page.
+  virtual void write(std::string_view bytes) = 0;
+  virtual void fill_char(char ch, uint32_t count, Coord from) = 0;
+  virtual void fill_attribute(uint16_t attr, uint32_t count, Coord from) = 0;
+  // Moves src to dest; the uncovered cells get fill_char in fill_attr.
+  virtual void scroll(SmallRect src, Coord dest, char fill_char, uint16_t fill_attr) = 0;
+  virtual void set_output_code_page(uint32_t cp) = 0;
+  virtual uint32_t output_code_page() = 0;
+
+  // Keys with the codes of the run-time library's _getch and _kbhit:
+  // extended keys come as 0 or 224 and then a second code.
+  virtual int getch() = 0;
+  virtual bool kbhit() = 0;
+};
+
+}  // namespace kova::platform

@@ -1,0 +1,106 @@
+// Directory search, paths and file status, and the text files of the
+// configuration. Paths are byte strings in the output encoding (the ANSI
+// code page on Windows, the raw bytes on POSIX).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace kova::platform {
+
+// The Win32 attribute bits, which both backends report.
+inline constexpr uint32_t kAttrReadOnly = 0x1;
+inline constexpr uint32_t kAttrHidden = 0x2;
+inline constexpr uint32_t kAttrSystem = 0x4;
+inline constexpr uint32_t kAttrVolume = 0x8;
+inline constexpr uint32_t kAttrDirectory = 0x10;
+inline constexpr uint32_t kAttrArchive = 0x20;
+inline constexpr uint32_t kAttrReparse = 0x400;
+
+// One search result. Times are FILETIME ticks (100 ns since 1601, UTC).
+struct FindData {
+  uint32_t attributes = 0;
+  uint64_t creation_time = 0;
+  uint64_t access_time = 0;
+  uint64_t write_time = 0;
+  uint64_t size = 0;
+  // The name in the output encoding: UTF-8 when its first UTF-16 code unit
+  // lies above U+00FF (wide_first), else the ANSI code page on Windows; on
+  // POSIX the bytes as the directory holds them.
+  std::string name;
+  uint32_t name_width = 0;  // UTF-16 code units of the name
+  bool wide_first = false;
+};
+
+// What the caller will read of each result. Names-and-types lets the POSIX
+// backend skip the status call per entry: attributes then carry only the
+// directory, hidden and reparse bits, and sizes and times are 0.
+enum class FindDetail { kFull, kNamesAndTypes };
+
+class DirSearch {
+ public:
+  virtual ~DirSearch() = default;
+  // Fills out with the next result; false when there are no more.
+  virtual bool next(FindData& out) = 0;
+};
+
+struct FindStart {
+  std::unique_ptr<DirSearch> search;  // null: the search could not start
+  bool convert_failed = false;        // the spec could not be converted to UTF-16
+  uint32_t error = 0;                 // system error code of a failed conversion
+};
+
+struct FileStatus {
+  bool ok = false;
+  bool is_dir = false;
+};
+
+class TextInput {
+ public:
+  virtual ~TextInput() = default;
+  // Reads like fgets: up to max_chars characters, stopping after a line feed
+  // (kept). Text mode: CR LF arrives as LF on Windows. False at end of file.
+  virtual bool read_piece(std::string& out, size_t max_chars) = 0;
+};
+
+class TextOutput {
+ public:
+  virtual ~TextOutput() = default;
+  // Text mode: LF becomes CR LF on Windows.
+  virtual void write(const std::string& text) = 0;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  virtual char separator() const = 0;     // '\\' on Windows, '/' on POSIX
+  virtual size_t max_path() const = 0;    // bytes of a path buffer, terminator included
+  virtual bool has_drive_letters() const = 0;
+
+  // Starts a search of a path whose last element may hold * and ?.
+  virtual FindStart find_first(const std::string& spec, FindDetail detail) = 0;
+
+  // GetFullPathName: absolute, lexically normalised, trailing separator kept.
+  virtual std::optional<std::string> full_path(const std::string& path) = 0;
+  virtual std::optional<std::string> current_directory() = 0;
+  // 1 for A: ... 26 for Z:, 0 when the current directory has no drive letter.
+  virtual int current_drive() = 0;
+  // The root of a volume as full_path gives it ("C:\\", "/").
+  virtual bool is_root(const std::string& full) = 0;
+  virtual bool is_unc(const std::string& path) = 0;
+  virtual bool is_directory(const std::string& path) = 0;
+  virtual bool exists(const std::string& path) = 0;
+  virtual FileStatus status(const std::string& path) = 0;
+  // Looks for an executable by the default search order (".exe" appended).
+  virtual std::optional<std::string> search_executable(const std::string& name) = 0;
+
+  // Text files; on failure error is the run-time library's error number.
+  virtual std::unique_ptr<TextInput> open_text_read(const std::string& path, int& error) = 0;
+  virtual std::unique_ptr<TextOutput> create_text_write(const std::string& path, int& error) = 0;
+  virtual bool make_directory(const std::string& path) = 0;
+};
+
+}  // namespace kova::platform

@@ -1,0 +1,15 @@
+// File-name patterns as the Windows file search reads them, for backends
+// whose system has no such search: case-insensitive (ASCII letters), "*.*"
+// matches every name, "*." only names without a dot, "?" matches one
+// character or nothing before a dot or at the end, and ".*" also matches
+// the end of a name without an extension.
+#pragma once
+
+#include <string_view>
+
+namespace kova::platform {
+
+bool has_wildcards(std::string_view pattern);
+bool name_matches(std::string_view pattern, std::string_view name);
+
+}  // namespace kova::platform

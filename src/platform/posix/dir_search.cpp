@@ -1,0 +1,157 @@
+// Directory search over opendir/readdir, with the Windows file search's
+// pattern rules and the attributes Windows reports for the same files.
+#include "platform/posix/dir_search.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/name_pattern.h"
+#include "platform/posix/file_times.h"
+#include "platform/utf.h"
+
+namespace kova::platform::posix {
+
+namespace {
+
+void set_name(FindData& d, std::string_view name) {
+  d.name.assign(name);
+  d.name_width = utf16_width(name);
+  d.wide_first = first_utf16_unit(name) > 0xFF;
+}
+
+bool hidden_name(std::string_view name) { return !name.empty() && name[0] == '.'; }
+
+// Full details from a status call on the entry itself (links not followed).
+bool fill_full(int dirfd, const char* name, FindData& d) {
+  struct statx sx;
+  if (statx(dirfd, name, AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0) return false;
+  uint32_t attr = 0;
+  const mode_t mode = sx.stx_mode;
+  uint64_t size = sx.stx_size;
+  if (S_ISLNK(mode)) {
+    struct stat target;
+    const bool to_dir = fstatat(dirfd, name, &target, 0) == 0 && S_ISDIR(target.st_mode);
+    attr = kAttrReparse | (to_dir ? kAttrDirectory : kAttrArchive);
+    size = 0;  // the link itself, as the Windows search reports it
+  } else if (S_ISDIR(mode)) {
+    attr = kAttrDirectory;
+    size = 0;
+  } else {
+    attr = kAttrArchive;
+    if (!S_ISREG(mode)) size = 0;
+  }
+  if (!S_ISLNK(mode) && (mode & 0222) == 0) attr |= kAttrReadOnly;
+  if (hidden_name(name)) attr |= kAttrHidden;
+  d.attributes = attr;
+  d.size = size;
+  d.write_time = to_file_time(sx.stx_mtime.tv_sec, sx.stx_mtime.tv_nsec);
+  d.access_time = to_file_time(sx.stx_atime.tv_sec, sx.stx_atime.tv_nsec);
+  d.creation_time = (sx.stx_mask & STATX_BTIME) != 0 ? to_file_time(sx.stx_btime.tv_sec, sx.stx_btime.tv_nsec)
+                                                     : d.write_time;
+  return true;
+}
+
+// Names and types only: the directory entry's type, a status call only
+// for links and entries whose type the file system does not record.
+bool fill_types(int dirfd, const char* name, unsigned char type, FindData& d) {
+  uint32_t attr;
+  if (type == DT_DIR) {
+    attr = kAttrDirectory;
+  } else if (type == DT_LNK) {
+    struct stat target;
+    const bool to_dir = fstatat(dirfd, name, &target, 0) == 0 && S_ISDIR(target.st_mode);
+    attr = kAttrReparse | (to_dir ? kAttrDirectory : kAttrArchive);
+  } else if (type == DT_UNKNOWN) {
+    return fill_full(dirfd, name, d);
+  } else {
+    attr = kAttrArchive;
+  }
+  if (hidden_name(name)) attr |= kAttrHidden;
+  d.attributes = attr;
+  d.size = 0;
+  d.write_time = d.access_time = d.creation_time = 0;
+  return true;
+}
+
+class DirectorySearch final : public DirSearch {
+ public:
+  DirectorySearch(DIR* dir, std::string pattern, FindDetail detail)
+      : dir_(dir), pattern_(std::move(pattern)), detail_(detail), match_all_(pattern_ == "*" || pattern_ == "*.*") {}
+  ~DirectorySearch() override { closedir(dir_); }
+
+  bool next(FindData& out) override {
+    const int fd = dirfd(dir_);
+    for (;;) {
+      errno = 0;
+      const dirent* ent = readdir(dir_);
+      if (ent == nullptr) return false;
+      const std::string_view name(ent->d_name);
+      if (!match_all_ && !name_matches(pattern_, name)) continue;
+      const bool ok = detail_ == FindDetail::kFull ? fill_full(fd, ent->d_name, out)
+                                                   : fill_types(fd, ent->d_name, ent->d_type, out);
+      // An entry that vanished between the read and the status call is
+      // listed by its name alone, as a file.
+      if (!ok) {
+        out = FindData{};
+        out.attributes = kAttrArchive | (hidden_name(name) ? kAttrHidden : 0);
+      }
+      set_name(out, name);
+      return true;
+    }
+  }
+
+ private:
+  DIR* dir_;
+  std::string pattern_;
+  FindDetail detail_;
+  bool match_all_;
+};
+
+// A search for one name without wildcards gives that entry alone.
+class SingleSearch final : public DirSearch {
+ public:
+  explicit SingleSearch(FindData d) : data_(std::move(d)) {}
+  bool next(FindData& out) override {
+    if (done_) return false;
+    done_ = true;
+    out = data_;
+    return true;
+  }
+
+ private:
+  FindData data_;
+  bool done_ = false;
+};
+
+}  // namespace
+
+FindStart find_first(const std::string& spec, FindDetail detail) {
+  FindStart start;
+  const size_t cut = spec.rfind('/');
+  std::string dir = cut == std::string::npos ? "." : cut == 0 ? "/" : spec.substr(0, cut);
+  std::string pattern = cut == std::string::npos ? spec : spec.substr(cut + 1);
+  if (pattern.empty()) return start;
+
+  if (!has_wildcards(pattern)) {
+    const int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0) return start;
+    FindData d;
+    const bool ok = fill_full(dfd, pattern.c_str(), d);
+    close(dfd);
+    if (!ok) return start;
+    set_name(d, pattern);
+    start.search = std::make_unique<SingleSearch>(std::move(d));
+    return start;
+  }
+
+  DIR* dp = opendir(dir.c_str());
+  if (dp == nullptr) return start;
+  start.search = std::make_unique<DirectorySearch>(dp, std::move(pattern), detail);
+  return start;
+}
+
+}  // namespace kova::platform::posix

@@ -1,0 +1,25 @@
+// The process: environment, its own path, standard output.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kova::platform {
+
+class Process {
+ public:
+  virtual ~Process() = default;
+  virtual std::optional<std::string> get_env(const std::string& name) = 0;
+  // Writes to standard output unbuffered (the core buffers); text mode on
+  // Windows turns LF into CR LF.
+  virtual void write_stdout(std::string_view bytes) = 0;
+  // Standard output is a terminal or console device (plain output to it still
+  // must not carry control characters of names).
+  virtual bool stdout_is_terminal() = 0;
+  // The folder for the user's configuration file where the system has one
+  // (POSIX: $XDG_CONFIG_HOME/kova or ~/.config/kova); empty on Windows.
+  virtual std::string user_config_dir() = 0;
+};
+
+}  // namespace kova::platform

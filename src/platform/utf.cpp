@@ -1,0 +1,55 @@
+#include "platform/utf.h"
+
+namespace kova::platform {
+
+Utf8Step utf8_step(std::string_view s, size_t i) {
+  const auto b0 = static_cast<unsigned char>(s[i]);
+  Utf8Step st;
+  st.code = b0;
+  if (b0 < 0x80) {
+    st.valid = true;
+    return st;
+  }
+  uint32_t need;
+  uint32_t code;
+  uint32_t min;
+  if ((b0 & 0xE0) == 0xC0) {
+    need = 1, code = b0 & 0x1F, min = 0x80;
+  } else if ((b0 & 0xF0) == 0xE0) {
+    need = 2, code = b0 & 0x0F, min = 0x800;
+  } else if ((b0 & 0xF8) == 0xF0) {
+    need = 3, code = b0 & 0x07, min = 0x10000;
+  } else {
+    return st;
+  }
+  if (i + need >= s.size()) return st;
+  for (uint32_t k = 1; k <= need; ++k) {
+    const auto b = static_cast<unsigned char>(s[i + k]);
+    if ((b & 0xC0) != 0x80) return st;
+    code = (code << 6) | (b & 0x3F);
+  }
+  if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return st;
+  st.code = code;
+  st.len = need + 1;
+  st.valid = true;
+  return st;
+}
+
+uint32_t utf16_width(std::string_view s) {
+  uint32_t w = 0;
+  for (size_t i = 0; i < s.size();) {
+    const Utf8Step st = utf8_step(s, i);
+    w += (st.valid && st.code >= 0x10000) ? 2 : 1;
+    i += st.len;
+  }
+  return w;
+}
+
+uint32_t first_utf16_unit(std::string_view s) {
+  if (s.empty()) return 0;
+  const Utf8Step st = utf8_step(s, 0);
+  if (st.valid && st.code >= 0x10000) return 0xD800 + ((st.code - 0x10000) >> 10);
+  return st.code;
+}
+
+}  // namespace kova::platform
