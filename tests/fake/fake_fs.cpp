@@ -1,0 +1,310 @@
+#include "fake/fake_fs.h"
+
+#include <cerrno>
+
+#include "platform/name_pattern.h"
+#include "platform/utf.h"
+
+namespace kova::fake {
+
+namespace {
+
+std::string name_of(const std::string& path) {
+  const size_t cut = path.rfind('\\');
+  return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+class ListSearch final : public platform::DirSearch {
+ public:
+  explicit ListSearch(std::vector<platform::FindData> items) : items_(std::move(items)) {}
+  bool next(platform::FindData& out) override {
+    if (at_ >= items_.size()) return false;
+    out = items_[at_++];
+    return true;
+  }
+
+ private:
+  std::vector<platform::FindData> items_;
+  size_t at_ = 0;
+};
+
+class StringInput final : public platform::TextInput {
+ public:
+  explicit StringInput(std::string text) : text_(std::move(text)) {}
+  bool read_piece(std::string& out, size_t max_chars) override {
+    if (at_ >= text_.size()) return false;
+    size_t end = at_;
+    while (end < text_.size() && end - at_ < max_chars) {
+      const char c = text_[end++];
+      if (c == '\n') break;
+    }
+    out = text_.substr(at_, end - at_);
+    at_ = end;
+    // fgets hands back a C string: a NUL byte ends what the caller sees.
+    const size_t nul = out.find('\0');
+    if (nul != std::string::npos) out.resize(nul);
+    return true;
+  }
+
+ private:
+  std::string text_;
+  size_t at_ = 0;
+};
+
+class NodeOutput final : public platform::TextOutput {
+ public:
+  explicit NodeOutput(FakeNode& n) : node_(n) {}
+  void write(const std::string& text) override {
+    node_.content += text;
+    node_.size = node_.content.size();
+  }
+
+ private:
+  FakeNode& node_;
+};
+
+platform::FindData to_find_data(const std::string& name, const FakeNode& n) {
+  platform::FindData d;
+  d.attributes = n.attributes;
+  d.size = n.size;
+  d.creation_time = n.creation_time;
+  d.access_time = n.access_time;
+  d.write_time = n.write_time;
+  d.name = name;
+  d.name_width = n.name_width != 0 ? n.name_width : platform::utf16_width(name);
+  d.wide_first = n.wide_first || platform::first_utf16_unit(name) > 0xFF;
+  return d;
+}
+
+}  // namespace
+
+FakeFileSystem::FakeFileSystem() {
+  add_dir("C:\\");
+  add_dir("C:\\WORK");
+}
+
+std::string FakeFileSystem::fold(const std::string& s) {
+  std::string r = s;
+  for (char& c : r) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  }
+  return r;
+}
+
+std::string FakeFileSystem::parent_of(const std::string& path) const {
+  const size_t cut = path.rfind('\\');
+  if (cut == std::string::npos) return {};
+  if (cut == 2 && path.size() > 3) return path.substr(0, 3);  // below a drive root
+  if (cut + 1 == path.size()) return {};                      // a root itself
+  return path.substr(0, cut);
+}
+
+FakeFileSystem::Entry* FakeFileSystem::find(const std::string& path) {
+  auto it = index_.find(fold(path));
+  return it == index_.end() ? nullptr : &entries_[it->second];
+}
+
+const FakeFileSystem::Entry* FakeFileSystem::find(const std::string& path) const {
+  auto it = index_.find(fold(path));
+  return it == index_.end() ? nullptr : &entries_[it->second];
+}
+
+FakeNode& FakeFileSystem::add_dir(const std::string& path) {
+  if (Entry* e = find(path)) return e->node;
+  const std::string parent = parent_of(path);
+  if (!parent.empty() && parent != path) add_dir(parent);
+  entries_.push_back(Entry{path, FakeNode{}});
+  entries_.back().node.attributes = platform::kAttrDirectory;
+  index_[fold(path)] = entries_.size() - 1;
+  return entries_.back().node;
+}
+
+FakeNode& FakeFileSystem::add_file(const std::string& path, uint64_t size, uint64_t write_time) {
+  if (Entry* e = find(path)) return e->node;
+  const std::string parent = parent_of(path);
+  if (!parent.empty()) add_dir(parent);
+  FakeNode n;
+  n.size = size;
+  n.write_time = n.access_time = n.creation_time = write_time;
+  entries_.push_back(Entry{path, n});
+  index_[fold(path)] = entries_.size() - 1;
+  return entries_.back().node;
+}
+
+bool FakeFileSystem::contains(const std::string& path) const { return find(path) != nullptr; }
+
+FakeNode* FakeFileSystem::node(const std::string& path) {
+  Entry* e = find(path);
+  return e == nullptr ? nullptr : &e->node;
+}
+
+platform::FindStart FakeFileSystem::find_first(const std::string& spec, platform::FindDetail detail) {
+  searches.emplace_back(spec, detail);
+  platform::FindStart start;
+  if (auto it = failing_conversions_.find(fold(spec)); it != failing_conversions_.end()) {
+    start.convert_failed = true;
+    start.error = it->second;
+    return start;
+  }
+  if (failing_searches_.count(fold(spec)) != 0) return start;
+  const size_t cut = spec.rfind('\\');
+  if (cut == std::string::npos) return start;
+  std::string dir = spec.substr(0, cut);
+  if (dir.size() == 2 && dir[1] == ':') dir += '\\';
+  const std::string pattern = spec.substr(cut + 1);
+  const Entry* d = find(dir);
+  if (d == nullptr || (d->node.attributes & platform::kAttrDirectory) == 0) return start;
+
+  std::vector<platform::FindData> items;
+  const bool root = dir.size() == 3;
+  if (!root && platform::has_wildcards(pattern)) {
+    FakeNode dot;
+    dot.attributes = platform::kAttrDirectory;
+    for (const char* n : {".", ".."}) {
+      if (platform::name_matches(pattern, n)) items.push_back(to_find_data(n, dot));
+    }
+  }
+  const std::string folded_dir = fold(dir);
+  for (const Entry& e : entries_) {
+    if (fold(parent_of(e.path)) != folded_dir || fold(e.path) == folded_dir) continue;
+    const std::string name = name_of(e.path);
+    const bool match = platform::has_wildcards(pattern) ? platform::name_matches(pattern, name)
+                                                        : fold(name) == fold(pattern);
+    if (match) items.push_back(to_find_data(name, e.node));
+  }
+  if (items.empty()) return start;  // as the system's search: no first result, no search
+  start.search = std::make_unique<ListSearch>(std::move(items));
+  return start;
+}
+
+std::optional<std::string> FakeFileSystem::full_path(const std::string& input) {
+  if (input.empty()) return std::nullopt;
+  std::string p = input;
+  for (char& c : p) {
+    if (c == '/') c = '\\';
+  }
+  std::string prefix;  // "C:" or "\\server\share"
+  std::string rest;
+  if (p.size() >= 2 && p[0] == '\\' && p[1] == '\\') {
+    size_t server_end = p.find('\\', 2);
+    size_t share_end = server_end == std::string::npos ? std::string::npos : p.find('\\', server_end + 1);
+    prefix = p.substr(0, share_end);
+    rest = share_end == std::string::npos ? "" : p.substr(share_end);
+  } else if (p.size() >= 2 && p[1] == ':') {
+    prefix = p.substr(0, 2);
+    rest = p.substr(2);
+    if (rest.empty() || rest[0] != '\\') {
+      // Drive-relative: the current directory of that drive.
+      std::string base = fold(prefix) == fold(cwd_.substr(0, 2)) ? cwd_.substr(2) : "\\";
+      rest = base + (rest.empty() ? (base.size() > 1 ? "\\" : "") : "\\" + rest);
+    }
+  } else if (p[0] == '\\') {
+    prefix = cwd_.substr(0, 2);
+    rest = p;
+  } else {
+    prefix = cwd_.substr(0, 2);
+    rest = cwd_.substr(2) + "\\" + p;
+  }
+  const bool trailing = !rest.empty() && rest.back() == '\\';
+  std::vector<std::string> parts;
+  size_t i = 0;
+  while (i < rest.size()) {
+    while (i < rest.size() && rest[i] == '\\') ++i;
+    const size_t j = rest.find('\\', i);
+    std::string part = rest.substr(i, j == std::string::npos ? std::string::npos : j - i);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    if (j == std::string::npos) break;
+    i = j;
+  }
+  std::string out = prefix;
+  for (const auto& part : parts) out += "\\" + part;
+  if (parts.empty() || trailing) out += "\\";
+  if (out.size() >= 260) return std::nullopt;
+  return out;
+}
+
+int FakeFileSystem::current_drive() {
+  if (cwd_.size() >= 2 && cwd_[1] == ':') return fold(cwd_.substr(0, 1))[0] - 'A' + 1;
+  return 0;
+}
+
+bool FakeFileSystem::is_root(const std::string& full) { return full.size() == 3 && full[1] == ':' && full[2] == '\\'; }
+bool FakeFileSystem::is_unc(const std::string& path) { return path.size() >= 2 && path[0] == '\\' && path[1] == '\\'; }
+
+bool FakeFileSystem::is_directory(const std::string& path) {
+  const Entry* e = find(path);
+  return e != nullptr && (e->node.attributes & platform::kAttrDirectory) != 0;
+}
+
+bool FakeFileSystem::exists(const std::string& path) { return find(path) != nullptr; }
+
+platform::FileStatus FakeFileSystem::status(const std::string& path) {
+  platform::FileStatus st;
+  const Entry* e = find(path);
+  if (e == nullptr) return st;
+  st.ok = true;
+  st.is_dir = (e->node.attributes & platform::kAttrDirectory) != 0;
+  return st;
+}
+
+std::optional<std::string> FakeFileSystem::search_executable(const std::string& name) {
+  auto it = executables_.find(fold(name));
+  if (it == executables_.end()) it = executables_.find(fold(name + ".exe"));
+  if (it == executables_.end()) return std::nullopt;
+  return it->second;
+}
+
+std::unique_ptr<platform::TextInput> FakeFileSystem::open_text_read(const std::string& path, int& error) {
+  auto full = full_path(path);
+  Entry* e = full ? find(*full) : nullptr;
+  if (e == nullptr) {
+    error = ENOENT;
+    return nullptr;
+  }
+  if ((e->node.attributes & platform::kAttrDirectory) != 0) {
+    error = EACCES;
+    return nullptr;
+  }
+  error = 0;
+  return std::make_unique<StringInput>(e->node.content);
+}
+
+std::unique_ptr<platform::TextOutput> FakeFileSystem::create_text_write(const std::string& path, int& error) {
+  auto full = full_path(path);
+  if (!full) {
+    error = ENOENT;
+    return nullptr;
+  }
+  const std::string parent = parent_of(*full);
+  const Entry* p = find(parent);
+  if (p == nullptr || (p->node.attributes & platform::kAttrDirectory) == 0) {
+    error = ENOENT;
+    return nullptr;
+  }
+  if (read_only_dirs_.count(fold(parent)) != 0) {
+    error = EACCES;
+    return nullptr;
+  }
+  if (Entry* e = find(*full); e != nullptr && (e->node.attributes & platform::kAttrDirectory) != 0) {
+    error = EACCES;
+    return nullptr;
+  }
+  FakeNode& n = add_file(*full);
+  n.content.clear();
+  n.size = 0;
+  error = 0;
+  return std::make_unique<NodeOutput>(n);
+}
+
+bool FakeFileSystem::make_directory(const std::string& path) {
+  auto full = full_path(path);
+  if (!full) return false;
+  add_dir(*full);
+  return true;
+}
+
+}  // namespace kova::fake
