@@ -1,13 +1,33 @@
 // The configuration file kova.ini: the reader and the default file.
 #pragma once
 
+#include <cstdint>
 #include <string>
+
+#include "control/settings.h"
 
 namespace kova {
 
-// 0 when the file could be opened, else the run-time library's error number.
+// One known key and the settings field it sets.
+struct config_key {
+  const char* name;
+  uint8_t Settings::*field;
+};
+
+// In the order keys are tried; ends with an empty entry.
+extern const config_key config_keys[];
+
+// The line being handled, at most 259 characters.
+extern std::string config_line;
+
+// 0 when the file could be opened (whatever it holds), else the run-time
+// library's error number of the failed open.
 int read_config(const std::string& path);
+// The extension colour rule in config_line, in either of its two forms.
+void parse_ext_color_rule();
+
 // Writes the default file to ini_write_path; reports a failure on screen.
+// An existing file is never replaced.
 void write_default_config();
 
 }  // namespace kova

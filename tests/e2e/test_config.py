@@ -1,0 +1,196 @@
+"""The configuration file on the real binary: the default file written on
+the first run, read on the next, never replaced, and a place that cannot be
+written reported without stopping the run.
+
+Where the file lives: the Windows build keeps it beside the executable (each
+test has its own copy of the exe); the POSIX build in the user's
+configuration folder, $XDG_CONFIG_HOME/kova (each test has its own)."""
+
+import os
+import re
+import shutil
+import subprocess
+import time
+import unittest
+
+import kova_e2e
+from kova_e2e import Fixture, Kova, is_wine, wine_path
+
+GOLDEN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "golden", "default_kova.ini")
+
+
+def golden_bytes():
+    with open(GOLDEN, "rb") as f:
+        data = f.read()
+    # The Windows C runtime writes text files with CR LF.
+    return data.replace(b"\n", b"\r\n") if is_wine() else data
+
+
+def read_bytes(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+class ConfigFile(unittest.TestCase):
+    def setUp(self):
+        self.kova = Kova()
+        self.fx = Fixture()
+        self.fx.file("big.txt", size=300)
+        self.fx.file("mid.txt", size=200)
+        self.fx.file("small.txt", size=100)
+        self.fx.file("x.tmp", size=50)
+
+    def tearDown(self):
+        self.kova.cleanup()
+        self.fx.cleanup()
+
+    def config_path(self):
+        """Where the program looks after the current directory and writes."""
+        if is_wine():
+            return os.path.join(os.path.dirname(self.kova.exe), "kova.ini")
+        return os.path.join(self.kova.config_home, "kova", "kova.ini")
+
+    def run_kova(self, args, env=None):
+        status, out, err = self.kova.run(args, cwd=self.fx.root, env=env)
+        self.assertEqual(err, "")
+        return status, out.replace(b"\r\n", b"\n").decode("latin-1")
+
+    def test_first_run_writes_the_default_file_and_the_next_reads_it(self):
+        if not is_wine():
+            self.assertFalse(os.path.exists(os.path.dirname(self.config_path())))  # made on the way
+        status, out = self.run_kova(["-b"])
+        self.assertEqual(status, 0)
+        self.assertEqual(out, "big.txt\nmid.txt\nsmall.txt\nx.tmp\n")
+        self.assertEqual(read_bytes(self.config_path()), golden_bytes())
+        self.assertFalse(os.path.exists(self.fx.path("kova.ini")))
+
+        # The second run reads it (an edit shows) and writes nothing.
+        with open(self.config_path(), "ab") as f:
+            f.write(b"sort=2\r\n" if is_wine() else b"sort=2\n")
+        before = read_bytes(self.config_path())
+        status, out = self.run_kova(["-b"])
+        self.assertEqual(status, 0)
+        self.assertEqual(out, "x.tmp\nsmall.txt\nmid.txt\nbig.txt\n")
+        self.assertEqual(read_bytes(self.config_path()), before)
+
+    def test_the_current_directory_comes_first_and_options_act_on_top(self):
+        with open(self.fx.path("kova.ini"), "wb") as f:
+            f.write(b"; mine\nsort=2   ; by size\n!*.tmp\n")
+        status, out = self.run_kova(["-b"])
+        self.assertEqual(status, 0)
+        self.assertEqual(out, "kova.ini\nsmall.txt\nmid.txt\nbig.txt\n")
+        status, out = self.run_kova(["-b", "-n", "!*.ini"], env={"kova": "-r"})
+        self.assertEqual(out, "small.txt\nmid.txt\nbig.txt\n")
+        self.assertFalse(os.path.exists(self.config_path()))
+        self.assertEqual(read_bytes(self.fx.path("kova.ini")), b"; mine\nsort=2   ; by size\n!*.tmp\n")
+
+    def test_an_existing_file_is_never_replaced(self):
+        os.makedirs(os.path.dirname(self.config_path()), exist_ok=True)
+        with open(self.config_path(), "wb") as f:
+            f.write(b"sort=2\n")
+        status, out = self.run_kova(["-b"])
+        self.assertEqual(status, 0)
+        self.assertEqual(out, "x.tmp\nsmall.txt\nmid.txt\nbig.txt\n")
+        self.assertEqual(read_bytes(self.config_path()), b"sort=2\n")
+
+    def test_a_place_that_cannot_be_written_is_reported_and_the_run_goes_on(self):
+        env = None
+        if is_wine():
+            # A folder of that name: the file cannot be opened or created.
+            os.makedirs(self.config_path())
+            shown = wine_path(self.config_path())
+        else:
+            # Below a regular file no folder can be made (root or not).
+            blocker = os.path.join(self.kova.home, "blocker")
+            with open(blocker, "wb") as f:
+                f.write(b"x")
+            env = {"XDG_CONFIG_HOME": os.path.join(blocker, "cfg")}
+            shown = os.path.join(blocker, "cfg", "kova", "kova.ini")
+        status, out = self.run_kova([], env=env)
+        self.assertEqual(status, 0)
+        lines = out.split("\n")
+        self.assertEqual(lines[0], "path [%s]" % shown)
+        self.assertTrue(lines[1].startswith("FindFirst: ") and len(lines[1]) > len("FindFirst: "), lines[1])
+        self.assertIn("small.txt", out)  # and it still lists
+
+
+def fg_code(attr):
+    """The SGR foreground a terminal shows for a console attribute."""
+    return (90 if attr & 8 else 30) + [0, 4, 2, 6, 1, 5, 3, 7][attr & 7]
+
+
+def foreground_of(captured, needle):
+    """The SGR foreground in force at the first character of needle (the
+    capture carries its state from one row to the next)."""
+    fg = 39
+    for line in captured.split("\n"):
+        text = ""
+        for part in re.split(r"(\x1b\[[0-9;]*m)", line):
+            if part.startswith("\x1b["):
+                for code in (int(c) if c else 0 for c in part[2:-1].split(";")):
+                    if code == 0 or code == 39:
+                        fg = 39
+                    elif 30 <= code <= 37 or 90 <= code <= 97:
+                        fg = code
+                continue
+            if needle in text + part:
+                if needle not in text:
+                    return fg
+            text += part
+    raise AssertionError("%r not on the screen:\n%s" % (needle, captured))
+
+
+@unittest.skipUnless(shutil.which("tmux"), "tmux is not installed")
+class ConfigOnAConsole(unittest.TestCase):
+    """The colours the configuration brings, read back from a tmux pane."""
+
+    def setUp(self):
+        self.kova = Kova()
+        self.fx = Fixture()
+        for name in ("read.txt", "prog.exe", "other.zzz"):
+            self.fx.file(name, size=1)
+        self.socket = "kova-cfg-%d" % os.getpid()
+
+    def tearDown(self):
+        subprocess.run(["tmux", "-L", self.socket, "kill-server"], stderr=subprocess.DEVNULL)
+        self.kova.cleanup()
+        self.fx.cleanup()
+
+    def screen(self, args, config_home):
+        env = self.kova.env({"XDG_CONFIG_HOME": config_home})
+        command = " ".join("'%s'" % a for a in self.kova.command(args))
+        shell = "cd '%s' && %s 2>/dev/null; sleep 60" % (self.fx.root, command)
+        subprocess.run(["tmux", "-L", self.socket, "new-session", "-d", "-x", "100", "-y", "30", "-s", "c",
+                        "-e", "HOME=" + env["HOME"], "-e", "XDG_CONFIG_HOME=" + config_home, shell],
+                       check=True, env=env)
+        deadline = time.time() + 60
+        while True:
+            captured = subprocess.run(["tmux", "-L", self.socket, "capture-pane", "-p", "-e", "-t", "c"],
+                                      check=True, capture_output=True).stdout.decode("utf-8", "replace")
+            if "Disk capacity" in captured or time.time() > deadline:
+                return captured
+            time.sleep(0.2)
+
+    def test_the_first_run_already_colours_by_extension(self):
+        captured = self.screen(["-p"], self.kova.config_home)
+        self.assertEqual(foreground_of(captured, "read.txt"), fg_code(2))
+        self.assertEqual(foreground_of(captured, "prog.exe"), fg_code(12))
+        self.assertEqual(foreground_of(captured, "other.zzz"), fg_code(6))
+
+    def test_the_failure_lines_are_shown_in_colour_10(self):
+        if is_wine():
+            os.makedirs(os.path.join(os.path.dirname(self.kova.exe), "kova.ini"))
+            config_home = self.kova.config_home
+        else:
+            blocker = os.path.join(self.kova.home, "blocker")
+            with open(blocker, "wb") as f:
+                f.write(b"x")
+            config_home = os.path.join(blocker, "cfg")
+        captured = self.screen(["-p", "-c"], config_home)
+        self.assertEqual(foreground_of(captured, "path ["), fg_code(10))
+        self.assertEqual(foreground_of(captured, "FindFirst: "), fg_code(10))
+        self.assertEqual(foreground_of(captured, "read.txt"), fg_code(6))  # no rules at all
+
+
+if __name__ == "__main__":
+    kova_e2e.main()

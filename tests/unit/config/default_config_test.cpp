@@ -1,0 +1,300 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "config/color_rules.h"
+#include "config/config_file.h"
+#include "console/output.h"
+#include "control/driver.h"
+#include "control/settings.h"
+#include "fake/fake_platform.h"
+#include "listing/exclusions.h"
+#include "listing/file_list.h"
+
+namespace kova {
+namespace {
+
+// The default file as this program writes it, in the form the fake keeps
+// (line feeds; the Windows C runtime turns them into CR LF on disk). The
+// end-to-end golden copy holds the same text.
+const char* const kDefaultFile =
+    "; Default configuration file for KOVA32.EXE\n"
+    "; This file was generated automatically by KOVA, \n"
+    "; but it will not be over-written.  \n"
+    "; Edit this file as you desire to re-configure KOVA.\n"
+    "; \n"
+    "; Lines beginning with semicolons, and blank lines, are ignored\n"
+    "\n"
+    "ucase=0     ; use upper-case for all names\n"
+    "sort=1      ; 0=ext, 1=name, 2=size, 3=date/time, 4=none\n"
+    "reverse=0   ; reverse normal sort order\n"
+    "clear=1     ; clear screen before display\n"
+    "pause=1     ; pause on full screen\n"
+    "format=2    ; output columns, 0=1, 1=2, 2=4, 3=6, 5=3\n"
+    "minimize=0  ; minimize header/footer\n"
+    "show_all=1  ; show S/H/R files\n"
+    "dir_first=1 ; list directories only\n"
+    "exec_only=0 ; show executables only (exe,com,bat,btm)\n"
+    "long_attr=0 ; show attributes as a hexadecimal number\n"
+    "horz=0      ; list files horizontally\n"
+    "low_ascii=0\n"
+    "color=1\n"
+    "showSHRfiles=0  ; use diff attrib for S/H/R files\n"
+    "fdate_option=0  ; 0=LastWriteTime (default), 1=LastAccessTime, 2=CreationTime\n"
+    "\n"
+    "global display colors.\n"
+    "All colors can be decimal or hex (preceded by 0x)\n"
+    "colorlogo=19\n"
+    "colornhead=2\n"
+    "colorxhead=10\n"
+    "colorframe=8\n"
+    "colorattr=1\n"
+    "colorsize=5\n"
+    "colordate=12\n"
+    "colortime=4\n"
+    "colordir=9\n"
+    "colorSHR=24\n"
+    "colordefalt=6\n"
+    "\n"
+    "; assign colors to file extensions.\n"
+    "; You can add your extensions here, limited to 200 extentions\n"
+    "; Wildcards are supported!!\n"
+    "; two formats are supported:\n"
+    "; ext=color   and\n"
+    "; color:ext,ext,ext,ext\n"
+    "; Note that period is required for each extension\n"
+    ".1ST=2\n"
+    ".ARC=14\n"
+    ".ASM=3\n"
+    ".BAS=3\n"
+    ".BAT=4\n"
+    ".C=3\n"
+    ".COM=12\n"
+    ".CPP=3\n"
+    ".DOC=2\n"
+    ".EXE=12\n"
+    ".H=13\n"
+    ".HEX=13\n"
+    ".HPP=3\n"
+    ".INC=13\n"
+    ".LIB=13\n"
+    ".LST=10\n"
+    ".MAP=5\n"
+    ".ME=2\n"
+    ".NOW=2\n"
+    ".OBJ=13\n"
+    ".PAS=3\n"
+    ".TXT=2\n"
+    "\n"
+    "; assigned colors for levels in directory tree.\n"
+    "; Each line defines an additional level, limit=20 colors\n"
+    ":3\n"
+    ":4\n"
+    ":5\n"
+    ":6\n"
+    ":7\n"
+    ":8\n"
+    ":9\n"
+    ":10\n"
+    ":3\n"
+    ":4\n"
+    ":5\n"
+    ":6\n"
+    ":7\n"
+    ":8\n"
+    ":9\n"
+    ":10\n"
+    ":3\n"
+    ":4\n"
+    ":5\n"
+    ":6\n"
+    ;
+
+std::string text_of(fake::FakePlatform& p, const std::string& path) {
+  const fake::FakeNode* n = p.fs.node(path);
+  return n == nullptr ? std::string("<missing>") : n->content;
+}
+
+bool screen_holds(const fake::FakeConsole& c, const std::string& text, uint16_t attr) {
+  for (int row = 0; row < 25; ++row) {
+    const size_t at = c.row_text(row).find(text);
+    if (at == std::string::npos) continue;
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (c.cell(static_cast<int>(at + i), row).attr != attr) return false;
+    }
+    return true;
+  }
+  return false;
+}
+
+std::map<std::string, int> listed_colors() {
+  std::map<std::string, int> m;
+  for (file_entry* e = file_list_head; e != nullptr; e = e->next) m[std::string(e->filename())] = e->ext_color;
+  return m;
+}
+
+TEST(DefaultConfig, WrittenByteForByteFromTheCurrentSettings) {
+  fake::FakePlatform p;
+  ini_write_path = "C:\\WORK\\kova.ini";
+  write_default_config();
+  EXPECT_EQ(text_of(p, ini_write_path), kDefaultFile);
+
+  // Read back, it changes no setting and brings every built-in colour.
+  const Settings before = settings;
+  ASSERT_EQ(read_config(ini_write_path), 0);
+  EXPECT_EQ(std::memcmp(&settings, &before, sizeof before), 0);
+  ASSERT_EQ(ext_rule_count, 22u);
+  EXPECT_STREQ(ext_color_rules[0].pattern, ".1ST");
+  EXPECT_EQ(ext_color_rules[0].color, 2);
+  EXPECT_STREQ(ext_color_rules[21].pattern, ".TXT");
+  ASSERT_EQ(level_color_count, 20);
+  EXPECT_EQ(level_colors[0], 3);
+  EXPECT_EQ(level_colors[19], 6);
+}
+
+TEST(DefaultConfig, ValuesAreTheSettingsOfTheMoment) {
+  fake::FakePlatform p;
+  settings.sort = 3;
+  settings.colorlogo = 0x4F;
+  ini_write_path = "C:\\WORK\\kova.ini";
+  write_default_config();
+  const std::string text = text_of(p, ini_write_path);
+  EXPECT_NE(text.find("\nsort=3      ; 0=ext"), std::string::npos);
+  EXPECT_NE(text.find("\ncolorlogo=79\n"), std::string::npos);
+}
+
+TEST(DefaultConfig, AnExistingFileIsNeverReplaced) {
+  fake::FakePlatform p;
+  settings.color = 0;  // the report on standard output, where the test reads it
+  p.services.error = 5;
+  p.services.error_texts[5] = "Access is denied.\r\n";
+  p.fs.add_file("C:\\BIN\\kova.ini").content = "sort=2\n";
+  ini_write_path = "C:\\BIN\\kova.ini";
+  write_default_config();
+  flush_output();
+  EXPECT_EQ(text_of(p, ini_write_path), "sort=2\n");
+  EXPECT_EQ(p.services.out, "path [C:\\BIN\\kova.ini]\nFindFirst: Access is denied.\r\n");
+}
+
+TEST(ConfigRun, FirstRunWritesBesideTheExecutableAndColoursByExtension) {
+  fake::FakePlatform p;
+  p.console.attach(80, 25);
+  p.fs.add_dir("C:\\BIN");
+  p.fs.add_file("C:\\WORK\\README.TXT", 10);
+  p.fs.add_file("C:\\WORK\\PROG.EXE", 10);
+  p.fs.add_file("C:\\WORK\\DATA.XYZ", 10);
+  ASSERT_EQ(p.run({"C:\\BIN\\kova.exe"}), 0);
+  EXPECT_EQ(text_of(p, "C:\\BIN\\kova.ini"), kDefaultFile);
+  EXPECT_FALSE(p.fs.contains("C:\\WORK\\kova.ini"));
+  EXPECT_EQ(ext_rule_count, 22u);
+  EXPECT_EQ(level_color_count, 20);
+  const std::map<std::string, int> expected{{"README.TXT", 2}, {"PROG.EXE", 12}, {"DATA.XYZ", 6}};
+  EXPECT_EQ(listed_colors(), expected);
+}
+
+TEST(ConfigRun, RulesOfTheFileColourTheEntries) {
+  fake::FakePlatform p;
+  p.console.attach(80, 25);
+  p.fs.add_file("C:\\WORK\\kova.ini").content = "12:TXT\n.X*=0x1E\ncolordefalt=5\n";
+  p.fs.add_file("C:\\WORK\\A.TXT", 1);
+  p.fs.add_file("C:\\WORK\\B.XYZ", 1);
+  p.fs.add_file("C:\\WORK\\C.DOC", 1);
+  ASSERT_EQ(p.run({"C:\\BIN\\kova.exe"}), 0);
+  const std::map<std::string, int> expected{{"A.TXT", 12}, {"B.XYZ", 0x1E}, {"C.DOC", 5}, {"kova.ini", 5}};
+  EXPECT_EQ(listed_colors(), expected);
+}
+
+TEST(ConfigRun, TheCurrentDirectoryComesFirstAndNothingIsWritten) {
+  fake::FakePlatform p;
+  p.fs.add_file("C:\\WORK\\kova.ini").content = "sort=2\n";
+  p.fs.add_file("C:\\BIN\\kova.ini").content = "sort=3\n";
+  ASSERT_EQ(p.run({"C:\\BIN\\kova.exe", "-b"}), 0);
+  EXPECT_EQ(settings.sort, 2);
+  EXPECT_EQ(text_of(p, "C:\\BIN\\kova.ini"), "sort=3\n");
+  EXPECT_EQ(ext_rule_count, 0u);
+}
+
+TEST(ConfigRun, TheExecutablesFileIsReadAndKept) {
+  fake::FakePlatform p;
+  p.fs.add_file("C:\\BIN\\kova.ini").content = "sort=3\n";
+  ASSERT_EQ(p.run({"C:\\BIN\\kova.exe", "-b"}), 0);
+  EXPECT_EQ(settings.sort, 3);
+  EXPECT_EQ(text_of(p, "C:\\BIN\\kova.ini"), "sort=3\n");
+  EXPECT_FALSE(p.fs.contains("C:\\WORK\\kova.ini"));
+}
+
+TEST(ConfigRun, WhereTheDefaultFileGoes) {
+  {  // found by the executable search
+    fake::FakePlatform p;
+    p.fs.add_dir("C:\\TOOLS");
+    p.fs.add_executable("kova", "C:\\TOOLS\\kova.exe");
+    ASSERT_EQ(p.run({"kova", "-b"}), 0);
+    EXPECT_EQ(text_of(p, "C:\\TOOLS\\kova.ini"), kDefaultFile);
+  }
+  {  // not found: the current directory
+    fake::FakePlatform p;
+    ASSERT_EQ(p.run({"kova", "-b"}), 0);
+    EXPECT_EQ(text_of(p, "C:\\WORK\\kova.ini"), kDefaultFile);
+    EXPECT_EQ(ext_rule_count, 22u);
+  }
+  {  // the user's configuration folder, made with its parents
+    fake::FakePlatform p;
+    p.fs.add_dir("C:\\BIN");
+    p.services.config_dir = "C:\\HOME\\CFG\\kova";
+    ASSERT_EQ(p.run({"C:\\BIN\\kova.exe", "-b"}), 0);
+    EXPECT_EQ(text_of(p, "C:\\HOME\\CFG\\kova\\kova.ini"), kDefaultFile);
+    EXPECT_FALSE(p.fs.contains("C:\\BIN\\kova.ini"));
+  }
+}
+
+TEST(ConfigRun, AFileThatCannotBeWrittenIsReportedInColour10) {
+  fake::FakePlatform p;
+  p.console.attach(80, 25);
+  p.fs.add_dir("C:\\BIN");
+  p.fs.deny_writes_below("C:\\BIN");
+  p.fs.add_file("C:\\WORK\\A.TXT", 1);
+  p.services.error = 5;
+  p.services.error_texts[5] = "Access is denied.\r\n";
+  ASSERT_EQ(p.run({"C:\\BIN\\kova.exe", "-c"}), 0);
+  EXPECT_TRUE(screen_holds(p.console, "path [C:\\BIN\\kova.ini]", 10));
+  EXPECT_TRUE(screen_holds(p.console, "FindFirst: Access is denied.", 10));
+  EXPECT_FALSE(p.fs.contains("C:\\BIN\\kova.ini"));
+  EXPECT_EQ(ext_rule_count, 0u);  // built-in settings only, and the listing goes on
+  EXPECT_EQ(listed_colors().count("A.TXT"), 1u);
+}
+
+TEST(ConfigRun, TheFailureReportReachesRedirectedOutputPlain) {
+  fake::FakePlatform p;  // no console: standard output is a file
+  p.fs.add_dir("C:\\BIN");
+  p.fs.deny_writes_below("C:\\BIN");
+  p.fs.add_file("C:\\WORK\\A.TXT", 1);
+  p.services.error = 5;
+  p.services.error_texts[5] = "Access is denied.\r\n";
+  ASSERT_EQ(p.run({"C:\\BIN\\kova.exe", "-b"}), 0);
+  EXPECT_EQ(p.services.out, "path [C:\\BIN\\kova.ini]\nFindFirst: Access is denied.\r\nA.TXT\n");
+}
+
+TEST(ConfigRun, EnvironmentAndCommandLineActOnTopOfTheFile) {
+  fake::FakePlatform p;
+  p.fs.add_file("C:\\WORK\\kova.ini").content = "reverse=1\npause=0\n!*.tmp\n";
+  p.services.env["kova"] = "-r";
+  ASSERT_EQ(p.run({"C:\\BIN\\kova.exe", "-b", "-p", "!*.bak"}), 0);
+  EXPECT_EQ(settings.reverse, 0);
+  EXPECT_EQ(settings.pause, 1);
+  ASSERT_EQ(exclusion_count, 2);
+  EXPECT_STREQ(exclusion_patterns[0], ".tmp");
+  EXPECT_STREQ(exclusion_patterns[1], ".bak");
+}
+
+TEST(ConfigRun, AFolderNamedKovaIniIsPassedOver) {
+  fake::FakePlatform p;
+  p.fs.add_dir("C:\\WORK\\kova.ini");
+  p.fs.add_file("C:\\BIN\\kova.ini").content = "sort=4\n";
+  ASSERT_EQ(p.run({"C:\\BIN\\kova.exe", "-b"}), 0);
+  EXPECT_EQ(settings.sort, 4);
+}
+
+}  // namespace
+}  // namespace kova
