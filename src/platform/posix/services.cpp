@@ -70,6 +70,8 @@ std::string PosixDiagnostics::error_text(uint32_t code) {
 }
 
 std::optional<CalendarTime> PosixClock::to_local(uint64_t file_time) {
+  // Windows converts no file time of 2^63 ticks or more.
+  if (file_time >= 0x8000000000000000ULL) return std::nullopt;
   const int64_t ticks = static_cast<int64_t>(file_time) - kEpochTicks;
   int64_t secs = ticks / 10000000LL;
   if (ticks < 0 && ticks % 10000000LL != 0) --secs;

@@ -1,0 +1,106 @@
+// The small Win32 services: environment and standard output, debugger
+// output and system texts, local time.
+#include "platform/win32/services.h"
+
+#include <windows.h>
+
+#include <vector>
+
+namespace kova::platform::win32 {
+
+std::optional<std::string> WinProcess::get_env(const std::string& name) {
+  std::vector<char> buffer(256, '\0');
+  // The value may change between the size query and the read; ask again
+  // until it fits.
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    SetLastError(ERROR_SUCCESS);
+    const DWORD n = GetEnvironmentVariableA(name.c_str(), buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (n == 0) {
+      if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
+      return std::string();
+    }
+    if (n < buffer.size()) return std::string(buffer.data(), n);
+    buffer.assign(static_cast<size_t>(n) + 1, '\0');
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+void write_all(HANDLE h, const char* p, size_t left) {
+  while (left > 0) {
+    const DWORD chunk = left > 0x10000 ? 0x10000 : static_cast<DWORD>(left);
+    DWORD written = 0;
+    if (!WriteFile(h, p, chunk, &written, nullptr) || written == 0) return;  // a closed pipe, a full disk
+    p += written;
+    left -= written;
+  }
+}
+
+}  // namespace
+
+// Text mode as the C runtime does it: every LF leaves as CR LF. The bytes
+// are translated into a block and written in large pieces.
+void WinProcess::write_stdout(std::string_view bytes) {
+  HANDLE h = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (h == INVALID_HANDLE_VALUE || h == nullptr) return;
+  constexpr size_t kBlock = 16384;
+  std::string block;
+  block.reserve(kBlock + 2);
+  for (const char c : bytes) {
+    if (c == '\n') block.push_back('\r');
+    block.push_back(c);
+    if (block.size() >= kBlock) {
+      write_all(h, block.data(), block.size());
+      block.clear();
+    }
+  }
+  if (!block.empty()) write_all(h, block.data(), block.size());
+}
+
+bool WinProcess::stdout_is_terminal() {
+  HANDLE h = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (h == INVALID_HANDLE_VALUE || h == nullptr) return false;
+  return GetFileType(h) == FILE_TYPE_CHAR;
+}
+
+// Windows keeps the configuration beside the program.
+std::string WinProcess::user_config_dir() { return {}; }
+
+void WinDiagnostics::debug_output(std::string_view text) {
+  const std::string s(text);
+  OutputDebugStringA(s.c_str());
+}
+
+uint32_t WinDiagnostics::last_error() { return GetLastError(); }
+void WinDiagnostics::set_last_error(uint32_t code) { SetLastError(code); }
+
+std::string WinDiagnostics::error_text(uint32_t code) {
+  char* text = nullptr;
+  const DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS |
+                                     FORMAT_MESSAGE_ALLOCATE_BUFFER,
+                                 nullptr, code, 0x400, reinterpret_cast<char*>(&text), 0, nullptr);
+  std::string result;
+  if (n != 0 && text != nullptr) result.assign(text, n);
+  if (text != nullptr) LocalFree(text);
+  return result;
+}
+
+std::optional<CalendarTime> WinClock::to_local(uint64_t file_time) {
+  FILETIME utc;
+  utc.dwLowDateTime = static_cast<DWORD>(file_time & 0xffffffffu);
+  utc.dwHighDateTime = static_cast<DWORD>(file_time >> 32);
+  FILETIME local;
+  SYSTEMTIME st;
+  if (!FileTimeToLocalFileTime(&utc, &local) || !FileTimeToSystemTime(&local, &st)) return std::nullopt;
+  CalendarTime c;
+  c.year = st.wYear;
+  c.month = st.wMonth;
+  c.day = st.wDay;
+  c.hour = st.wHour;
+  c.minute = st.wMinute;
+  c.second = st.wSecond;
+  return c;
+}
+
+}  // namespace kova::platform::win32

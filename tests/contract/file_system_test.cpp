@@ -1,0 +1,400 @@
+// What every FileSystem promises, checked on the fake and on the real
+// backend with the same tests, so that the fake cannot drift from the
+// system it stands in for.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "contract/backends.h"
+
+namespace kova::contract {
+namespace {
+
+using platform::FindData;
+using platform::FindDetail;
+using Names = std::set<std::string>;
+
+const Names kAllNames = {"alpha.txt", "Beta.TXT", "two.dots.txt", "gamma.log", "noext", "sub", "wide", ".hidden"};
+
+template <class B>
+class FileSystemContract : public ::testing::Test {
+ protected:
+  FileSystemContract() {
+    b.add_file("alpha.txt", 5);
+    b.add_file("Beta.TXT", 0);
+    b.add_file("two.dots.txt", 2);
+    b.add_file("gamma.log", 3);
+    b.add_file("noext", 7);
+    b.add_dir("sub");
+    b.add_file("sub/inner.txt", 11);
+    b.add_file(".hidden", 1);
+    b.add_dir("wide");
+  }
+
+  platform::FileSystem& fs() { return b.fs(); }
+  std::string sep() { return std::string(1, fs().separator()); }
+
+  // Every result of a search, by name; a name seen twice fails the test.
+  std::map<std::string, FindData> search(const std::string& spec) {
+    std::map<std::string, FindData> found;
+    auto start = fs().find_first(spec, FindDetail::kFull);
+    EXPECT_FALSE(start.convert_failed) << spec;
+    if (!start.search) return found;
+    FindData d;
+    while (start.search->next(d)) {
+      EXPECT_TRUE(found.emplace(d.name, d).second) << "listed twice: " << d.name;
+    }
+    return found;
+  }
+
+  Names names(const std::string& pattern) {
+    Names out;
+    for (const auto& [name, d] : search(b.path(pattern))) {
+      if (name != "." && name != "..") out.insert(name);
+    }
+    return out;
+  }
+
+  B b;
+};
+
+using Backends = ::testing::Types<FakeBackend, RealBackend>;
+class BackendNames {
+ public:
+  template <class T>
+  static std::string GetName(int) {
+    return T::kReal ? "Real" : "Fake";
+  }
+};
+TYPED_TEST_SUITE(FileSystemContract, Backends, BackendNames);
+
+TYPED_TEST(FileSystemContract, StarListsEveryEntryWithTheDotEntries) {
+  const auto found = this->search(this->b.path("*"));
+  Names all;
+  for (const auto& [name, d] : found) all.insert(name);
+  Names expected = kAllNames;
+  expected.insert({".", ".."});
+  EXPECT_EQ(all, expected);
+
+  for (const char* dir : {".", "..", "sub", "wide"}) {
+    ASSERT_TRUE(found.count(dir)) << dir;
+    EXPECT_NE(found.at(dir).attributes & platform::kAttrDirectory, 0u) << dir;
+  }
+  EXPECT_EQ(found.at("sub").size, 0u);
+  const std::map<std::string, uint64_t> sizes = {
+      {"alpha.txt", 5}, {"Beta.TXT", 0}, {"two.dots.txt", 2}, {"gamma.log", 3}, {"noext", 7}, {".hidden", 1}};
+  for (const auto& [name, size] : sizes) {
+    const FindData& d = found.at(name);
+    EXPECT_EQ(d.size, size) << name;
+    EXPECT_EQ(d.attributes & (platform::kAttrDirectory | platform::kAttrReadOnly | platform::kAttrSystem), 0u)
+        << name;
+    EXPECT_EQ(d.name_width, name.size()) << name;
+    EXPECT_FALSE(d.wide_first) << name;
+  }
+  EXPECT_NE(found.at("alpha.txt").attributes & platform::kAttrArchive, 0u);
+}
+
+TYPED_TEST(FileSystemContract, NamesAndTypesAgreeWithTheFullSearch) {
+  const auto full = this->search(this->b.path("*"));
+  std::map<std::string, uint32_t> brief;
+  auto start = this->fs().find_first(this->b.path("*"), FindDetail::kNamesAndTypes);
+  ASSERT_NE(start.search, nullptr);
+  FindData d;
+  while (start.search->next(d)) brief[d.name] = d.attributes;
+  ASSERT_EQ(brief.size(), full.size());
+  const uint32_t kTypeBits = platform::kAttrDirectory | platform::kAttrHidden | platform::kAttrReparse;
+  for (const auto& [name, data] : full) {
+    ASSERT_TRUE(brief.count(name)) << name;
+    EXPECT_EQ(brief.at(name) & kTypeBits, data.attributes & kTypeBits) << name;
+  }
+}
+
+// A drive root has no "." or ".." entries; POSIX has no drives, and its
+// "/" lists them as every other folder does.
+TYPED_TEST(FileSystemContract, DriveRootHasNoDotEntries) {
+  if (!this->fs().has_drive_letters()) GTEST_SKIP() << "no drive roots";
+  const auto top = this->fs().full_path(this->sep());
+  ASSERT_TRUE(top.has_value());
+  const auto found = this->search(*top + "*");
+  EXPECT_FALSE(found.empty());
+  EXPECT_FALSE(found.count("."));
+  EXPECT_FALSE(found.count(".."));
+}
+
+TYPED_TEST(FileSystemContract, HiddenBitFollowsWhatTheSystemPromises) {
+  const auto found = this->search(this->b.path("*"));
+  ASSERT_TRUE(found.count(".hidden") && found.count("alpha.txt"));
+  EXPECT_EQ((found.at(".hidden").attributes & platform::kAttrHidden) != 0, this->b.dot_names_hidden());
+  EXPECT_EQ(found.at("alpha.txt").attributes & platform::kAttrHidden, 0u);
+}
+
+TYPED_TEST(FileSystemContract, PatternsFollowTheWindowsRules) {
+  // Wine's matcher differs in two places: "?" always takes exactly one
+  // character, and "*." matches every name.
+  const bool wine = running_on_wine() && TypeParam::kReal;
+  struct Case {
+    const char* pattern;
+    Names expected;
+    std::optional<Names> on_wine;
+  };
+  const Case cases[] = {
+      {"*.txt", {"alpha.txt", "Beta.TXT", "two.dots.txt"}, {}},
+      {"*.TXT", {"alpha.txt", "Beta.TXT", "two.dots.txt"}, {}},
+      {"*.*", kAllNames, {}},
+      {"*", kAllNames, {}},
+      {"*.", {"noext", "sub", "wide"}, kAllNames},  // names without a dot
+      {"gamm?.log", {"gamma.log"}, {}},
+      {"alpha?.txt", {"alpha.txt"}, Names{}},  // ? may match nothing before a dot
+      {"noext?", {"noext"}, Names{}},          // ... or at the end
+      {"?????", {"noext", "sub", "wide"}, Names{"noext"}},
+      {"*.lo?", {"gamma.log"}, {}},
+      {".h*", {".hidden"}, {}},
+      {"t*s.txt", {"two.dots.txt"}, {}},
+      {"*.zzz", {}, {}},
+  };
+  for (const auto& c : cases) {
+    const Names& expected = wine && c.on_wine ? *c.on_wine : c.expected;
+    EXPECT_EQ(this->names(c.pattern), expected) << c.pattern;
+  }
+}
+
+TYPED_TEST(FileSystemContract, NameWithoutWildcardsFindsThatEntryAlone) {
+  const auto file = this->search(this->b.path("alpha.txt"));
+  ASSERT_EQ(file.size(), 1u);
+  EXPECT_EQ(file.begin()->first, "alpha.txt");
+  EXPECT_EQ(file.begin()->second.size, 5u);
+
+  const auto dir = this->search(this->b.path("sub"));
+  ASSERT_EQ(dir.size(), 1u);
+  EXPECT_EQ(dir.begin()->first, "sub");
+  EXPECT_NE(dir.begin()->second.attributes & platform::kAttrDirectory, 0u);
+}
+
+TYPED_TEST(FileSystemContract, SearchInAMissingFolderDoesNotStart) {
+  auto start = this->fs().find_first(this->b.path("missing") + this->sep() + "*", FindDetail::kFull);
+  EXPECT_FALSE(start.convert_failed);
+  EXPECT_EQ(start.search, nullptr);
+  EXPECT_EQ(this->fs().find_first(this->b.path("missing.txt"), FindDetail::kFull).search, nullptr);
+  // A spec that ends in a separator names no entry.
+  EXPECT_EQ(this->fs().find_first(this->b.path("sub") + this->sep(), FindDetail::kFull).search, nullptr);
+}
+
+TYPED_TEST(FileSystemContract, NamesAboveLatin1KeepTheirWidthAndEncoding) {
+  this->b.add_file("wide/\xCE\xA9mega.txt", 4);  // first character U+03A9
+  this->b.add_file("wide/a\xCE\xA9.txt", 1);     // U+03A9 later in the name
+  const auto found = this->search(this->b.path("wide") + this->sep() + "*");
+  ASSERT_TRUE(found.count("\xCE\xA9mega.txt"));
+  const FindData& omega = found.at("\xCE\xA9mega.txt");
+  EXPECT_TRUE(omega.wide_first);
+  EXPECT_EQ(omega.name_width, 9u);
+  EXPECT_EQ(omega.size, 4u);
+
+  // The other keeps the system's narrow encoding, whatever that makes of
+  // the omega.
+  bool seen = false;
+  for (const auto& [name, d] : found) {
+    if (name.size() < 5 || name[0] != 'a' || name.substr(name.size() - 4) != ".txt") continue;
+    seen = true;
+    EXPECT_FALSE(d.wide_first);
+    EXPECT_EQ(d.name_width, 6u);
+#ifdef _WIN32
+    // Western code page: no look-alike letter, the default character.
+    if (TypeParam::kReal && GetACP() == 1252) {
+      EXPECT_EQ(name, "a?.txt");
+    }
+#endif
+  }
+  EXPECT_TRUE(seen);
+}
+
+TYPED_TEST(FileSystemContract, LongNamesComeBackWhole) {
+  const std::string name(150, 'n');
+  this->b.add_file("wide/" + name, 3);
+  const auto found = this->search(this->b.path("wide") + this->sep() + "n*");
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found.begin()->first, name);
+  EXPECT_EQ(found.begin()->second.name_width, 150u);
+}
+
+bool make_link(const std::string& target, const std::string& link, bool directory) {
+#ifdef _WIN32
+  const DWORD flags = (directory ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0) | 0x2;  // unprivileged, where allowed
+  // Wine answers TRUE and makes nothing, so look for the link as well.
+  return CreateSymbolicLinkA(link.c_str(), target.c_str(), flags) != FALSE &&
+         GetFileAttributesA(link.c_str()) != INVALID_FILE_ATTRIBUTES;
+#else
+  std::error_code ec;
+  if (directory) {
+    std::filesystem::create_directory_symlink(target, link, ec);
+  } else {
+    std::filesystem::create_symlink(target, link, ec);
+  }
+  return !ec;
+#endif
+}
+
+// Links exist only on the real side; Windows itself may refuse to make
+// them without the privilege, and then there is nothing to check.
+TEST(RealLinks, LinksCarryTheReparseBit) {
+  RealBackend b;
+  b.add_dir("target");
+  b.add_file("file.txt", 4);
+  if (!make_link(b.path("target"), b.path("dirlink"), true) ||
+      !make_link(b.path("file.txt"), b.path("filelink"), false) ||
+      !make_link(b.path("gone.txt"), b.path("dangling"), false)) {
+    GTEST_SKIP() << "cannot make links here";
+  }
+
+  std::map<std::string, uint32_t> attrs;
+  auto start = b.fs().find_first(b.path("*"), FindDetail::kFull);
+  ASSERT_NE(start.search, nullptr);
+  FindData d;
+  while (start.search->next(d)) attrs[d.name] = d.attributes;
+
+  ASSERT_TRUE(attrs.count("dirlink"));
+  EXPECT_EQ(attrs["dirlink"] & (platform::kAttrDirectory | platform::kAttrReparse),
+            platform::kAttrDirectory | platform::kAttrReparse);
+  ASSERT_TRUE(attrs.count("filelink"));
+  EXPECT_EQ(attrs["filelink"] & platform::kAttrDirectory, 0u);
+  if (running_on_wine()) {
+    // Wine shows a link to a file as the file and leaves a dangling one out.
+    EXPECT_EQ(attrs["filelink"] & platform::kAttrReparse, 0u);
+    EXPECT_FALSE(attrs.count("dangling"));
+  } else {
+    EXPECT_NE(attrs["filelink"] & platform::kAttrReparse, 0u);
+    ASSERT_TRUE(attrs.count("dangling"));
+    EXPECT_NE(attrs["dangling"] & platform::kAttrReparse, 0u);
+  }
+}
+
+TYPED_TEST(FileSystemContract, FullPathIsLexicalAndKeepsATrailingSeparator) {
+  auto& fs = this->fs();
+  const std::string s = this->sep();
+  const std::string root = this->b.root();
+  EXPECT_EQ(fs.full_path(root + s + "a" + s + ".." + s + "b"), root + s + "b");
+  EXPECT_EQ(fs.full_path(root + s + "." + s + "sub"), root + s + "sub");
+  EXPECT_EQ(fs.full_path(root + s + "sub" + s), root + s + "sub" + s);
+  EXPECT_EQ(fs.full_path(root + s + "not" + s + "there.txt"), root + s + "not" + s + "there.txt");
+
+  const auto cwd = fs.current_directory();
+  ASSERT_TRUE(cwd.has_value());
+  EXPECT_EQ(fs.full_path("."), *cwd);
+  const std::string cwd_slash = cwd->back() == s[0] ? *cwd : *cwd + s;
+  EXPECT_EQ(fs.full_path("x.txt"), cwd_slash + "x.txt");
+
+  const auto top = fs.full_path(s);
+  ASSERT_TRUE(top.has_value());
+  EXPECT_TRUE(fs.is_root(*top)) << *top;
+  EXPECT_FALSE(fs.is_root(root));
+  EXPECT_FALSE(fs.is_unc(root));
+}
+
+TYPED_TEST(FileSystemContract, StatusTellsFilesFromFoldersAndMissingPaths) {
+  auto& fs = this->fs();
+  const std::string file = this->b.path("alpha.txt");
+  const std::string dir = this->b.path("sub");
+  const std::string missing = this->b.path("missing");
+
+  EXPECT_TRUE(fs.status(file).ok);
+  EXPECT_FALSE(fs.status(file).is_dir);
+  EXPECT_TRUE(fs.status(dir).ok);
+  EXPECT_TRUE(fs.status(dir).is_dir);
+  EXPECT_FALSE(fs.status(missing).ok);
+
+  EXPECT_FALSE(fs.is_directory(file));
+  EXPECT_TRUE(fs.is_directory(dir));
+  EXPECT_FALSE(fs.is_directory(missing));
+  EXPECT_TRUE(fs.exists(file));
+  EXPECT_TRUE(fs.exists(dir));
+  EXPECT_FALSE(fs.exists(missing));
+}
+
+TYPED_TEST(FileSystemContract, TextFileReadsBackInPiecesLikeFgets) {
+  auto& fs = this->fs();
+  const std::string path = this->b.path("notes.ini");
+  {
+    int error = -1;
+    auto out = fs.create_text_write(path, error);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(error, 0);
+    out->write("first line\nsecond\n");
+    out->write("\nlast");
+  }
+  int error = -1;
+  auto in = fs.open_text_read(path, error);
+  ASSERT_NE(in, nullptr);
+  EXPECT_EQ(error, 0);
+  std::vector<std::string> pieces;
+  std::string piece;
+  while (in->read_piece(piece, 4)) pieces.push_back(piece);
+  const std::vector<std::string> expected = {"firs", "t li", "ne\n", "seco", "nd\n", "\n", "last"};
+  EXPECT_EQ(pieces, expected);
+  EXPECT_FALSE(in->read_piece(piece, 4));
+
+  in = fs.open_text_read(path, error);
+  ASSERT_NE(in, nullptr);
+  pieces.clear();
+  while (in->read_piece(piece, 200)) pieces.push_back(piece);
+  EXPECT_EQ(pieces, (std::vector<std::string>{"first line\n", "second\n", "\n", "last"}));
+}
+
+#ifdef _WIN32
+// The run-time library's text mode: CR LF on disk, LF in the program.
+TEST(RealTextFiles, CrLfOnDiskReadsAsLf) {
+  RealBackend b;
+  {
+    std::ofstream raw(b.root() + "\\dos.ini", std::ios::binary);
+    raw << "a=1\r\nb=2\r\n";
+  }
+  int error = -1;
+  auto in = b.fs().open_text_read(b.path("dos.ini"), error);
+  ASSERT_NE(in, nullptr);
+  std::vector<std::string> pieces;
+  std::string piece;
+  while (in->read_piece(piece, 100)) pieces.push_back(piece);
+  EXPECT_EQ(pieces, (std::vector<std::string>{"a=1\n", "b=2\n"}));
+
+  {
+    auto out = b.fs().create_text_write(b.path("new.ini"), error);
+    ASSERT_NE(out, nullptr);
+    out->write("x\ny\n");
+  }
+  std::ifstream check(b.root() + "\\new.ini", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(check)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(bytes, "x\r\ny\r\n");
+}
+#endif
+
+TYPED_TEST(FileSystemContract, TextFilesFailWithTheRuntimeErrorNumber) {
+  auto& fs = this->fs();
+  int error = 0;
+  EXPECT_EQ(fs.open_text_read(this->b.path("missing.ini"), error), nullptr);
+  EXPECT_EQ(error, ENOENT);
+  error = 0;
+  EXPECT_EQ(fs.create_text_write(this->b.path("missing/new.ini"), error), nullptr);
+  EXPECT_EQ(error, ENOENT);
+  error = 0;
+  EXPECT_EQ(fs.open_text_read(this->b.path("sub"), error), nullptr);
+  EXPECT_NE(error, 0);
+}
+
+TYPED_TEST(FileSystemContract, MakeDirectoryCreatesOrAcceptsAnExistingOne) {
+  auto& fs = this->fs();
+  const std::string dir = this->b.path("made");
+  EXPECT_TRUE(fs.make_directory(dir));
+  EXPECT_TRUE(fs.is_directory(dir));
+  EXPECT_TRUE(fs.make_directory(dir));
+  EXPECT_TRUE(fs.make_directory(this->b.path("sub")));
+}
+
+}  // namespace
+}  // namespace kova::contract

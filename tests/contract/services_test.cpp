@@ -1,0 +1,198 @@
+// The small services on the fake and on the real backend: what both
+// promise, and what only the real one can show (a shell link written by
+// the system, a final path, standard output turned into a file).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "contract/backends.h"
+#include "fake/fake_services.h"
+#include "platform/clock.h"
+#include "platform/devices.h"
+#include "platform/diagnostics.h"
+#include "platform/links.h"
+#include "platform/process.h"
+
+#ifdef _WIN32
+#include <objbase.h>
+#include <objidl.h>
+#include <shlguid.h>
+#include <shobjidl.h>
+#endif
+
+namespace kova::contract {
+namespace {
+
+struct FakeServicesBackend {
+  static constexpr bool kReal = false;
+  FakeServicesBackend() : p{nullptr, nullptr, nullptr, &s, &s, &s, &s, &s} {}
+  fake::FakeServices s;
+  platform::Platform p;
+};
+
+struct RealServicesBackend {
+  static constexpr bool kReal = true;
+  platform::Platform p = platform::native();
+};
+
+template <class B>
+class ServicesContract : public ::testing::Test {
+ protected:
+  B b;
+  platform::Platform& p() { return b.p; }
+};
+
+using Backends = ::testing::Types<FakeServicesBackend, RealServicesBackend>;
+class BackendNames {
+ public:
+  template <class T>
+  static std::string GetName(int) {
+    return T::kReal ? "Real" : "Fake";
+  }
+};
+TYPED_TEST_SUITE(ServicesContract, Backends, BackendNames);
+
+// 2026-06-15 12:00:00 UTC in FILETIME ticks.
+constexpr uint64_t kMidJune2026 = 134259984000000000ULL;
+
+TYPED_TEST(ServicesContract, ClockGivesLocalCalendarFieldsOrNothing) {
+  const auto t = this->p().clock->to_local(kMidJune2026);
+  ASSERT_TRUE(t.has_value());
+  EXPECT_EQ(t->year, 2026);
+  EXPECT_EQ(t->month, 6);
+  EXPECT_GE(t->day, 14);  // whatever the local offset
+  EXPECT_LE(t->day, 16);
+  EXPECT_EQ(t->minute % 15, 0);
+  EXPECT_EQ(t->second, 0);
+  EXPECT_FALSE(this->p().clock->to_local(0x8000000000000000ULL).has_value());
+}
+
+TYPED_TEST(ServicesContract, LastErrorRoundTrips) {
+  auto& d = *this->p().diag;
+  d.set_last_error(1234);
+  EXPECT_EQ(d.last_error(), 1234u);
+  d.set_last_error(0);
+  EXPECT_EQ(d.last_error(), 0u);
+}
+
+TYPED_TEST(ServicesContract, MissingVariableAndMissingTargetsFail) {
+  EXPECT_FALSE(this->p().process->get_env("KOVA_CONTRACT_UNSET_VARIABLE").has_value());
+  std::string out;
+  EXPECT_EQ(this->p().links->final_path("no such file", out), platform::FinalPathStatus::kOpenFailed);
+  EXPECT_LT(this->p().links->read_shortcut("no such file.lnk").result, 0);
+  std::vector<uint8_t> data;
+  // No backend here has an optical drive behind this letter.
+  EXPECT_LT(this->p().devices->get_configuration('q', data), 0);
+  EXPECT_TRUE(data.empty());
+}
+
+// What only the real system can show.
+class RealServices : public ::testing::Test {
+ protected:
+  RealBackend files;
+  platform::Platform p = platform::native();
+};
+
+void set_variable(const char* name, const std::string& value) {
+#ifdef _WIN32
+  SetEnvironmentVariableA(name, value.c_str());
+#else
+  setenv(name, value.c_str(), 1);
+#endif
+}
+
+TEST_F(RealServices, EnvironmentValuesComeBackWhole) {
+  const std::string long_value(3000, 'v');
+  set_variable("KOVA_CONTRACT_VAR", long_value);
+  EXPECT_EQ(p.process->get_env("KOVA_CONTRACT_VAR"), long_value);
+  set_variable("KOVA_CONTRACT_VAR", "");
+  EXPECT_EQ(p.process->get_env("KOVA_CONTRACT_VAR"), std::string());
+}
+
+TEST_F(RealServices, FinalPathOfAFileEndsInItsName) {
+  files.add_file("target.txt", 1);
+  std::string out;
+  ASSERT_EQ(p.links->final_path(files.path("target.txt"), out), platform::FinalPathStatus::kOk);
+  EXPECT_EQ(out.substr(out.size() - std::string("target.txt").size()), "target.txt") << out;
+}
+
+TEST_F(RealServices, AFileThatIsNoShortcutReadsAsAFailure) {
+  files.add_file("broken.lnk", 40);
+  EXPECT_LT(p.links->read_shortcut(files.path("broken.lnk")).result, 0);
+}
+
+#ifdef _WIN32
+// A shortcut written through the same shell-link object.
+bool save_shortcut(const std::string& lnk, const char* target, const char* arguments) {
+  CoInitialize(nullptr);
+  IShellLinkA* link = nullptr;
+  bool ok = false;
+  if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                                 reinterpret_cast<void**>(&link)))) {
+    link->SetPath(target);
+    link->SetArguments(arguments);
+    IPersistFile* file = nullptr;
+    if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+      wchar_t wide[MAX_PATH] = {};
+      MultiByteToWideChar(CP_ACP, 0, lnk.c_str(), -1, wide, MAX_PATH);
+      ok = SUCCEEDED(file->Save(wide, TRUE));
+      file->Release();
+    }
+    link->Release();
+  }
+  CoUninitialize();
+  return ok;
+}
+
+TEST_F(RealServices, ShortcutGivesItsStoredPathAndArguments) {
+  files.add_dir("folder");
+  const std::string lnk = files.path("explore.lnk");
+  ASSERT_TRUE(save_shortcut(lnk, files.path("folder").c_str(), "/e,\"Z:\\tmp\""));
+  const auto t = p.links->read_shortcut(lnk);
+  EXPECT_EQ(t.result, 0);
+  EXPECT_EQ(t.path, files.path("folder"));
+  EXPECT_EQ(t.arguments, "/e,\"Z:\\tmp\"");
+}
+
+// Standard output pointed at a file for the length of one write.
+std::string captured_stdout(platform::Process& process, const std::string& file, const std::string& text) {
+  HANDLE h = CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return "(cannot create)";
+  HANDLE saved = GetStdHandle(STD_OUTPUT_HANDLE);
+  SetStdHandle(STD_OUTPUT_HANDLE, h);
+  const bool terminal = process.stdout_is_terminal();
+  process.write_stdout(text);
+  SetStdHandle(STD_OUTPUT_HANDLE, saved);
+  CloseHandle(h);
+  std::ifstream in(file, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return terminal ? "(terminal)" + bytes : bytes;
+}
+
+TEST_F(RealServices, StandardOutputTurnsEveryLineFeedIntoCrLf) {
+  EXPECT_EQ(captured_stdout(*p.process, files.path("out1"), "a\nb\n\nc\r"), "a\r\nb\r\n\r\nc\r");
+  // Past the size of one write: nothing lost or doubled at the seams.
+  std::string big;
+  std::string expected;
+  for (int i = 0; i < 30000; ++i) {
+    big += "ab\n";
+    expected += "ab\r\n";
+  }
+  EXPECT_EQ(captured_stdout(*p.process, files.path("out2"), big), expected);
+}
+
+TEST_F(RealServices, SystemTextsEndInALineEnd) {
+  const std::string text = p.diag->error_text(2);
+  ASSERT_GE(text.size(), 2u);
+  EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+  EXPECT_EQ(p.diag->error_text(0x7fffabcd), "");
+}
+#endif
+
+}  // namespace
+}  // namespace kova::contract
