@@ -20,7 +20,12 @@ namespace {
 
 constexpr int kMaxRun = 1024;
 
-platform::Console& con() { return platform::console(); }
+// Plain output still held for standard output goes first, so that the two
+// channels stay in call order.
+platform::Console& con() {
+  flush_output();
+  return platform::console();
+}
 
 void trace_failure(const char* call) { trace("[%u] %s\n", platform::diag().last_error(), call); }
 
@@ -33,11 +38,31 @@ void write_run(std::string_view run) {
   if (!run.empty()) con().write(run);
 }
 
-void line_advance() {
+void blank_row(int16_t row) {
+  const auto width = static_cast<uint32_t>(console_state.screen.size.x);
+  con().fill_char(' ', width, platform::Coord{0, row});
+  con().fill_attribute(console_state.start_attr, width, platform::Coord{0, row});
+}
+
+// With wrap at end of line the console moves its cursor on as soon as the
+// last cell of a row is written, and on the last row of the buffer it
+// scrolls the buffer itself. Scrolling again would leave an empty row under
+// the text, so then only the new last row is blanked in the start attribute
+// (the console's own scroll filled it in the current one).
+bool console_scrolled_itself() {
+  platform::ScreenBufferInfo real{};
+  if (!con().screen_buffer_info(real)) return false;
+  return real.cursor.x == 0 && real.cursor.y == console_state.screen.size.y - 1;
+}
+
+// row_full: the text written since the row began reached the buffer width.
+void line_advance(bool row_full) {
   auto& s = console_state.screen;
   s.cursor.x = 0;
   if (s.cursor.y < s.size.y - 1) {
     ++s.cursor.y;
+  } else if (row_full && console_scrolled_itself()) {
+    blank_row(static_cast<int16_t>(s.size.y - 1));
   } else {
     const platform::SmallRect src{0, 1, static_cast<int16_t>(s.size.x - 1), static_cast<int16_t>(s.size.y - 1)};
     con().scroll(src, platform::Coord{0, 0}, ' ', console_state.start_attr);
@@ -45,26 +70,27 @@ void line_advance() {
   sync_cursor();
 }
 
+// Runs on a thread of the system's while the main thread may be writing:
+// it only puts the output mode back into a state that leaves the console
+// usable, and the default handling then ends the process.
 void ctrl_handler(uint32_t /*event*/) {
   uint32_t mode = 0;
-  if (!con().get_mode(mode)) trace_failure("GetConsoleMode");
-  if (!con().set_mode(mode | 3)) trace_failure("SetConsoleMode");
+  if (!platform::console().get_mode(mode)) trace_failure("GetConsoleMode");
+  if (!platform::console().set_mode(mode | 3)) trace_failure("SetConsoleMode");
+}
+
+[[noreturn]] void handle_failure(const char* what) {
+  stdout_write(std::string(what) + last_error_text() + "\n");
+  flush_output();
+  throw ExitRequest{1};
 }
 
 }  // namespace
 
 void console_init(const char* title) {
   console_state = ConsoleState{};
-  if (!con().std_handle_valid(platform::StdHandle::kOutput)) {
-    stdout_write(std::string("GetStdHandle(STD_OUTPUT_HANDLE): ") + last_error_text() + "\n");
-    flush_output();
-    throw ExitRequest{1};
-  }
-  if (!con().std_handle_valid(platform::StdHandle::kInput)) {
-    stdout_write(std::string("GetStdHandle(STD_INPUT_HANDLE): ") + last_error_text() + "\n");
-    flush_output();
-    throw ExitRequest{1};
-  }
+  if (!con().std_handle_valid(platform::StdHandle::kOutput)) handle_failure("GetStdHandle(STD_OUTPUT_HANDLE): ");
+  if (!con().std_handle_valid(platform::StdHandle::kInput)) handle_failure("GetStdHandle(STD_INPUT_HANDLE): ");
   if (title != nullptr && !con().set_title(title)) trace_failure("SetConsoleTitle");
   if (!con().screen_buffer_info(console_state.screen)) {
     console_state.screen = platform::ScreenBufferInfo{};
@@ -75,7 +101,7 @@ void console_init(const char* title) {
   uint32_t mode = 3;
   if (!con().get_mode(mode)) {
     trace_failure("GetConsoleMode");
-    mode = 3;
+    mode = 3;  // processed output and wrapping keep the console usable
   }
   if (!con().set_mode(mode & 3)) trace_failure("SetConsoleMode");
   con().set_ctrl_handler(ctrl_handler);
@@ -83,6 +109,8 @@ void console_init(const char* title) {
   console_state.screen_rows = w.bottom - w.top + 1;
 }
 
+// Standard output that is no console gets no attributes: on a terminal
+// backend they would reach the file as escape sequences.
 void restore_text_attr() {
   if (console_state.redirected) return;
   console_state.screen.attributes = console_state.start_attr;
@@ -91,7 +119,6 @@ void restore_text_attr() {
 
 void set_text_attr(uint8_t attr) {
   console_state.screen.attributes = attr;
-  // Redirected output is a file or pipe: attributes must not reach it.
   if (console_state.redirected) return;
   con().set_attribute(attr);
 }
@@ -122,7 +149,9 @@ void dputs(std::string_view text) {
     }
     if (starts_column(c)) ++columns_needed;
   }
-  if (!breaks && static_cast<uint16_t>(columns_needed) <= w - x0) {
+  // The whole length decides: a text of 64K columns or more must not pass
+  // for a short one.
+  if (!breaks && columns_needed <= static_cast<size_t>(w - x0)) {
     con().write(text);
     s.cursor.x = static_cast<int16_t>(x0 + static_cast<int>(columns_needed));
     return;
@@ -134,7 +163,7 @@ void dputs(std::string_view text) {
     const char c = text[i];
     if (c == '\n') {
       write_run(text.substr(run_start, i - run_start));
-      line_advance();
+      line_advance(x == w);
       x = 0;
       run_start = i + 1;
     } else if (c == '\r') {
@@ -146,11 +175,12 @@ void dputs(std::string_view text) {
     } else if (starts_column(c)) {
       ++x;
       if (x == w) {
-        // Take the rest of this character's bytes into the run.
+        // The rest of this character's bytes belong to the same write: a
+        // character split across two writes shows as two wrong ones.
         size_t end = i + 1;
         while (end < text.size() && !starts_column(text[end])) ++end;
         write_run(text.substr(run_start, end - run_start));
-        line_advance();
+        line_advance(true);
         x = 0;
         run_start = end;
         i = end - 1;
@@ -196,7 +226,7 @@ void dputnchar(char ch, uint8_t attr, int count) {
   dputs(run);
 }
 
-void dnewline() { line_advance(); }
+void dnewline() { line_advance(console_state.screen.cursor.x == console_state.screen.size.x); }
 
 void dreturn() {
   console_state.screen.cursor.x = 0;
@@ -205,7 +235,7 @@ void dreturn() {
 
 void dclreol() {
   platform::ScreenBufferInfo real{};
-  con().screen_buffer_info(real);
+  if (!con().screen_buffer_info(real)) return;
   const int n = console_state.screen.max_window.x - real.cursor.x;
   if (n > 0) {
     con().fill_char(' ', static_cast<uint32_t>(n), real.cursor);
@@ -217,18 +247,29 @@ void dclreol() {
 
 void dclrscr() {
   const auto& s = console_state.screen;
-  // One fill per row: a fill that crosses a row end is stored but not drawn
-  // on every console host.
-  for (int16_t row = 0; row < s.size.y; ++row) {
-    con().fill_char(' ', static_cast<uint32_t>(s.size.x), platform::Coord{0, row});
-    con().fill_attribute(console_state.start_attr, static_cast<uint32_t>(s.size.x), platform::Coord{0, row});
-  }
+  const int top = s.window.top < 0 ? 0 : s.window.top;
+  const int bottom = s.window.bottom >= s.size.y ? s.size.y - 1 : s.window.bottom;
+  const auto width = static_cast<uint32_t>(s.size.x);
+  // Wine stores a fill that crosses the end of a row but does not draw it
+  // on the terminal; one fill per row is drawn by every console. The rows
+  // of the visible window are filled one by one, the rest of a tall buffer
+  // in one piece above and one below it.
+  const auto fill_rows = [&](int from, int to) {
+    if (to < from) return;
+    const auto cells = width * static_cast<uint32_t>(to - from + 1);
+    const platform::Coord at{0, static_cast<int16_t>(from)};
+    con().fill_char(' ', cells, at);
+    con().fill_attribute(console_state.start_attr, cells, at);
+  };
+  fill_rows(0, top - 1);
+  for (int row = top; row <= bottom; ++row) fill_rows(row, row);
+  fill_rows(bottom + 1, s.size.y - 1);
   console_state.screen.cursor = platform::Coord{0, 0};
   sync_cursor();
 }
 
 int get_key() {
-  flush_output();
+  con().flush();
   const int c = con().getch();
   if ((c & 0xFFFF) == 0) return con().getch() << 8;
   if ((c & 0xFFFF) == 0xE0) return (con().getch() << 8) | 0xE0;

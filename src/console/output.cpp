@@ -198,6 +198,8 @@ void stdout_write_name(std::string_view name) {
 
 void flush_output() {
   if (g_out.empty()) return;
+  // What the console backend holds back was written before these bytes.
+  platform::console().flush();
   platform::process().write_stdout(g_out);
   g_out.clear();
 }
@@ -205,6 +207,7 @@ void flush_output() {
 void finish_output() {
   flush_output();
   restore_text_attr();
+  platform::console().flush();
 }
 
 void reset_output() {

@@ -37,8 +37,14 @@ void append_safe(std::string& out, std::string_view name, bool utf8, bool keep_l
         out.append(name.substr(i, st.len));
       }
     } else {
-      // A lone byte: 0x80-0x9F would be a C1 control to an 8-bit terminal.
-      out.push_back(b <= 0x9F ? '?' : name[i]);
+      // A lone byte: 0x80-0x9F would be a C1 control to an 8-bit terminal;
+      // any other is shown as the replacement character, one column as the
+      // name's width counts it, whatever the terminal would make of it.
+      if (b <= 0x9F) {
+        out.push_back('?');
+      } else {
+        out.append("\xEF\xBF\xBD");
+      }
     }
     i += st.len;
   }

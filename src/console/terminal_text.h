@@ -10,7 +10,8 @@ namespace kova {
 
 // Appends name to out with every control character (bytes below 0x20,
 // 0x7F; with utf8 also C1 controls, encoded or as lone bytes) replaced by
-// '?'. keep_line_breaks leaves LF and CR alone (fixed texts that carry them).
+// '?', and with utf8 every other byte that is not valid UTF-8 by U+FFFD.
+// keep_line_breaks leaves LF and CR alone (fixed texts that carry them).
 void append_safe(std::string& out, std::string_view name, bool utf8, bool keep_line_breaks = false);
 bool needs_safety(std::string_view text, bool utf8, bool keep_line_breaks = false);
 

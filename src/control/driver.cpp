@@ -7,6 +7,7 @@
 #include "config/color_rules.h"
 #include "config/config_file.h"
 #include "console/driver.h"
+#include "console/no_color.h"
 #include "console/output.h"
 #include "control/exit.h"
 #include "control/filespecs.h"
@@ -20,6 +21,7 @@
 #include "listing/file_list.h"
 #include "listing/reader.h"
 #include "listing/sort.h"
+#include "platform/diagnostics.h"
 #include "platform/file_system.h"
 #include "platform/platform.h"
 #include "platform/process.h"
@@ -115,6 +117,20 @@ void read_configuration() {
   } else {
     ini_write_path = here;
   }
+  const std::string user_dir = platform::process().user_config_dir();
+  if (!user_dir.empty() && ini_write_path == exe_ini_path) {
+    // The user's configuration folder, and the folders above it, may not
+    // exist yet. A failure shows when the file is written; the error the
+    // failed read left stays for that report.
+    auto& diag = platform::diag();
+    const uint32_t saved = diag.last_error();
+    const char sep = platform::fs().separator();
+    for (size_t cut = user_dir.find(sep, 1);; cut = user_dir.find(sep, cut + 1)) {
+      platform::fs().make_directory(user_dir.substr(0, cut));
+      if (cut == std::string::npos) break;
+    }
+    diag.set_last_error(saved);
+  }
   write_default_config();
   read_config(ini_write_path);
 }
@@ -152,7 +168,13 @@ void list_groups() {
     list_files();
     group_first = group_last + 1;
     if (group_first >= filespec_count) break;
-    new_line();
+    // Batch lines go to standard output even in colour mode; the blank line
+    // between groups goes with them, in order, not through the console.
+    if (settings.batch != 0) {
+      stdout_write("\n");
+    } else {
+      new_line();
+    }
     columns = remembered;
   }
   columns = remembered;
@@ -172,6 +194,7 @@ void run_program(int count, char** args) {
     first = 0;
   }
   read_configuration();
+  apply_no_color();
   parse_command_line(first, count > 0 ? count : 1, argv.data());
   finalize_options();
   show_banner();
@@ -200,6 +223,7 @@ void reset_program_state() {
   reset_exclusions();
   reset_color_rules();
   reset_output();
+  reset_listing_state();
   empty_file_list();
   group_first = group_last = 0;
   spec_dir.clear();

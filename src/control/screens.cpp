@@ -1,16 +1,19 @@
 #include "control/screens.h"
 
-#include <string>
+#include <string_view>
 
 #include "console/driver.h"
+#include "console/no_color.h"
 #include "console/output.h"
 #include "control/settings.h"
 
 namespace kova {
 
 namespace {
-constexpr const char* kShortBanner = " KOVA 2.62 ";
-constexpr const char* kFullBanner = " KOVA.EXE, Version 2.62 ";
+constexpr std::string_view kShortBanner = " KOVA 2.62 ";
+constexpr std::string_view kFullBanner = " KOVA.EXE, Version 2.62 ";
+// Centred on 80 columns whatever the window's width.
+constexpr int kBannerColumn = (80 - static_cast<int>(kFullBanner.size())) / 2;
 }  // namespace
 
 const char* const help_lines[] = {
@@ -62,7 +65,8 @@ const char* const help_lines[] = {
     "   ]\"string\"  specifies a string AFTER  each filename (Batch mode)",
     " ",
     "NOTE: items with a * after the flag are TOGGLES",
-    " ",    nullptr,
+    " ",
+    nullptr,
 };
 
 const char* const about_lines[] = {
@@ -96,11 +100,13 @@ void show_banner() {
     if (settings.color != 0) dgotoxy(0, cursor_row());
     put_text(settings.colorlogo, kShortBanner);
   } else {
-    if (settings.color != 0) dgotoxy((80 - static_cast<int>(std::char_traits<char>::length(kFullBanner))) / 2, cursor_row());
+    if (settings.color != 0) dgotoxy(kBannerColumn, cursor_row());
     put_text(settings.colorlogo, kFullBanner);
     new_line();
   }
-  set_text_attr(settings.colordefalt);
+  // Plain text on a console takes the attribute set here; a user who asked
+  // for no colour gets none.
+  if (settings.color != 0 || !no_color_requested()) set_text_attr(settings.colordefalt);
 }
 
 }  // namespace kova

@@ -60,6 +60,10 @@ class Console {
   // extended keys come as 0 or 224 and then a second code.
   virtual int getch() = 0;
   virtual bool kbhit() = 0;
+
+  // Sends output the backend holds back (a terminal buffers its sequences);
+  // called before anything else reaches standard output and at exit.
+  virtual void flush() {}
 };
 
 }  // namespace kova::platform

@@ -1,14 +1,23 @@
 #include "fake/fake_console.h"
 
+#include "platform/utf.h"
+
 namespace kova::fake {
 
-void FakeConsole::attach(int cols, int rows, uint16_t start_attr) {
+namespace {
+constexpr uint32_t kProcessedOutput = 1;
+constexpr uint32_t kWrapAtEol = 2;
+}  // namespace
+
+void FakeConsole::attach(int cols, int rows, uint16_t start_attr, int buffer_rows) {
   attached_ = true;
   cols_ = cols;
-  rows_ = rows;
+  window_rows_ = rows;
+  rows_ = buffer_rows > rows ? buffer_rows : rows;
   start_attr_ = start_attr;
-  cells_.assign(static_cast<size_t>(cols * rows), Cell{' ', start_attr == 0 ? uint16_t{7} : start_attr});
+  cells_.assign(static_cast<size_t>(cols_ * rows_), Cell{' ', start_attr, {}});
   attr_now = start_attr;
+  cursor_ = platform::Coord{};
 }
 
 Cell* FakeConsole::at(int col, int row) {
@@ -24,7 +33,7 @@ const Cell& FakeConsole::cell(int col, int row) const {
 
 std::string FakeConsole::row_text(int row) const {
   std::string s;
-  for (int c = 0; c < cols_; ++c) s += cell(c, row).ch;
+  for (int c = 0; c < cols_; ++c) s += cell(c, row).text();
   return s;
 }
 
@@ -36,9 +45,9 @@ bool FakeConsole::screen_buffer_info(platform::ScreenBufferInfo& out) {
   if (!attached_) return false;
   out.size = platform::Coord{static_cast<int16_t>(cols_), static_cast<int16_t>(rows_)};
   out.cursor = cursor_;
-  out.attributes = start_attr_;
-  out.window = platform::SmallRect{0, 0, static_cast<int16_t>(cols_ - 1), static_cast<int16_t>(rows_ - 1)};
-  out.max_window = out.size;
+  out.attributes = attr_now;
+  out.window = platform::SmallRect{0, 0, static_cast<int16_t>(cols_ - 1), static_cast<int16_t>(window_rows_ - 1)};
+  out.max_window = platform::Coord{static_cast<int16_t>(cols_), static_cast<int16_t>(window_rows_)};
   return true;
 }
 
@@ -49,70 +58,115 @@ bool FakeConsole::set_title(std::string_view t) {
 }
 
 bool FakeConsole::get_mode(uint32_t& m) {
-  if (fail_mode) return false;
+  if (fail_mode || !attached_) return false;
   m = mode;
   return true;
 }
 
 bool FakeConsole::set_mode(uint32_t m) {
-  if (fail_mode) return false;
+  if (fail_mode || !attached_) return false;
   mode = m;
   return true;
 }
 
-// Like the real console with wrap at end of line: the cursor moves on, a
-// write past the last column continues on the next row, past the last row
-// it scrolls.
+void FakeConsole::set_cursor(platform::Coord pos) {
+  if (pos.x < 0 || pos.y < 0 || pos.x >= cols_ || pos.y >= rows_) return;
+  cursor_ = pos;
+}
+
+// Column 0 of the next row; past the last row the buffer scrolls and the
+// new row takes the current attribute.
+void FakeConsole::next_row() {
+  cursor_.x = 0;
+  if (cursor_.y + 1 < rows_) {
+    ++cursor_.y;
+    return;
+  }
+  const platform::SmallRect all{0, 1, static_cast<int16_t>(cols_ - 1), static_cast<int16_t>(rows_ - 1)};
+  scroll(all, platform::Coord{0, 0}, ' ', attr_now);
+  --scrolls;  // the console's own, not a call
+}
+
+void FakeConsole::put_cell(Cell c) {
+  if (Cell* target = at(cursor_.x, cursor_.y)) *target = std::move(c);
+  if (cursor_.x + 1 < cols_) {
+    ++cursor_.x;
+  } else if ((mode & kWrapAtEol) != 0) {
+    next_row();
+  }
+}
+
 void FakeConsole::write(std::string_view bytes) {
   ++writes;
   if (!attached_) return;
-  for (char ch : bytes) {
-    if (cursor_.x >= cols_) {
-      cursor_.x = 0;
-      ++cursor_.y;
+  for (size_t i = 0; i < bytes.size();) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    if ((mode & kProcessedOutput) != 0 && b < 0x20) {
+      switch (b) {
+        case '\n': next_row(); break;
+        case '\r': cursor_.x = 0; break;
+        case '\b': if (cursor_.x > 0) --cursor_.x; break;
+        case '\a': break;
+        case '\t':
+          do put_cell(Cell{' ', attr_now, {}});
+          while (cursor_.x % 8 != 0);
+          break;
+        default: put_cell(Cell{bytes[i], attr_now, {}}); break;
+      }
+      ++i;
+      continue;
     }
-    if (cursor_.y >= rows_) {
-      scroll(platform::SmallRect{0, 1, static_cast<int16_t>(cols_ - 1), static_cast<int16_t>(rows_ - 1)},
-             platform::Coord{0, 0}, ' ', start_attr_);
-      cursor_.y = static_cast<int16_t>(rows_ - 1);
+    if (code_page == 65001 && b >= 0x80) {
+      const platform::Utf8Step st = platform::utf8_step(bytes, i);
+      const std::string glyph = st.valid ? std::string(bytes.substr(i, st.len)) : std::string("\xEF\xBF\xBD");
+      put_cell(Cell{glyph[0], attr_now, glyph});
+      i += st.len;
+      continue;
     }
-    if (Cell* c = at(cursor_.x, cursor_.y)) *c = Cell{ch, attr_now};
-    ++cursor_.x;
-  }
-  if (cursor_.x >= cols_) {
-    cursor_.x = 0;
-    ++cursor_.y;
-    if (cursor_.y >= rows_) cursor_.y = static_cast<int16_t>(rows_ - 1);
+    put_cell(Cell{bytes[i], attr_now, {}});
+    ++i;
   }
 }
 
 void FakeConsole::fill_char(char ch, uint32_t count, platform::Coord from) {
-  int idx = from.y * cols_ + from.x;
-  for (uint32_t i = 0; i < count && idx < cols_ * rows_; ++i, ++idx) cells_[static_cast<size_t>(idx)].ch = ch;
+  ++fills;
+  if (from.x < 0 || from.y < 0 || from.x >= cols_ || from.y >= rows_) return;
+  size_t idx = static_cast<size_t>(from.y * cols_ + from.x);
+  for (uint32_t i = 0; i < count && idx < cells_.size(); ++i, ++idx) {
+    cells_[idx].ch = ch;
+    cells_[idx].wide.clear();
+  }
 }
 
 void FakeConsole::fill_attribute(uint16_t attr, uint32_t count, platform::Coord from) {
-  int idx = from.y * cols_ + from.x;
-  for (uint32_t i = 0; i < count && idx < cols_ * rows_; ++i, ++idx) cells_[static_cast<size_t>(idx)].attr = attr;
+  ++fills;
+  if (from.x < 0 || from.y < 0 || from.x >= cols_ || from.y >= rows_) return;
+  size_t idx = static_cast<size_t>(from.y * cols_ + from.x);
+  for (uint32_t i = 0; i < count && idx < cells_.size(); ++i, ++idx) cells_[idx].attr = attr;
 }
 
+// The source cells move to dest; what they leave uncovered takes the fill.
+// Both rectangles are clipped to the buffer.
 void FakeConsole::scroll(platform::SmallRect src, platform::Coord dest, char fill, uint16_t fill_attr) {
-  std::vector<Cell> copy = cells_;
+  ++scrolls;
+  const std::vector<Cell> copy = cells_;
   for (int r = src.top; r <= src.bottom; ++r) {
     for (int c = src.left; c <= src.right; ++c) {
-      if (Cell* cell = at(c, r)) *cell = Cell{fill, fill_attr};
+      if (Cell* cell = at(c, r)) *cell = Cell{fill, fill_attr, {}};
     }
   }
   for (int r = src.top; r <= src.bottom; ++r) {
     for (int c = src.left; c <= src.right; ++c) {
-      const int dr = dest.y + (r - src.top);
-      const int dc = dest.x + (c - src.left);
-      if (Cell* d = at(dc, dr)) *d = copy[static_cast<size_t>(r * cols_ + c)];
+      if (r < 0 || c < 0 || r >= rows_ || c >= cols_) continue;
+      if (Cell* d = at(dest.x + (c - src.left), dest.y + (r - src.top))) {
+        *d = copy[static_cast<size_t>(r * cols_ + c)];
+      }
     }
   }
 }
 
 int FakeConsole::getch() {
+  ++keys_read;
   if (keys.empty()) return 27;  // a script that runs out of keys ends the run
   const int k = keys.front();
   keys.pop_front();

@@ -1,6 +1,9 @@
 // A virtual console screen buffer: cells of character and attribute, a real
 // cursor, title, modes and a scripted keyboard. Without a screen it stands
-// for redirected output.
+// for redirected output. Writes behave as the Win32 console's WriteFile:
+// processed output interprets the control characters, wrap at end of line
+// moves the cursor on as soon as the last cell of a row is written and
+// scrolls the buffer on its last row.
 #pragma once
 
 #include <cstdint>
@@ -13,29 +16,39 @@
 namespace kova::fake {
 
 struct Cell {
-  char ch = ' ';
+  char ch = ' ';        // the byte; for a UTF-8 character its first byte
   uint16_t attr = 7;
+  std::string wide;     // a whole UTF-8 character (code page 65001), else empty
+  std::string text() const { return wide.empty() ? std::string(1, ch) : wide; }
 };
 
 class FakeConsole final : public platform::Console {
  public:
-  // A console of cols x rows; attached() false means standard output is a file.
-  void attach(int cols, int rows, uint16_t start_attr = 7);
+  // A window of cols x rows at the top of a buffer of buffer_rows (at least
+  // rows). Until attach() standard output is a file.
+  void attach(int cols, int rows, uint16_t start_attr = 7, int buffer_rows = 0);
   bool attached() const { return attached_; }
 
   std::string row_text(int row) const;  // the characters of one row
   const Cell& cell(int col, int row) const;
   platform::Coord real_cursor() const { return cursor_; }
+  int buffer_rows() const { return rows_; }
+
   std::string title;
-  uint32_t mode = 0x1F;
+  uint32_t mode = 0x3;  // processed output and wrap at end of line
   uint32_t code_page = 437;
   bool fail_title = false;
   bool fail_mode = false;
   bool output_valid = true;
   bool input_valid = true;
-  int writes = 0;  // number of write calls
+  int writes = 0;   // WriteFile calls
+  int fills = 0;    // fill calls, characters and attributes
+  int scrolls = 0;  // ScrollConsoleScreenBuffer calls
+  int flushes = 0;
   uint16_t attr_now = 7;
-  std::deque<int> keys;  // getch codes, in order
+  std::vector<uint16_t> attributes_set;  // every SetConsoleTextAttribute, in order
+  std::deque<int> keys;  // getch codes, in order; none left reads as ESC
+  int keys_read = 0;
   platform::CtrlHandler handler = nullptr;
 
   bool std_handle_valid(platform::StdHandle which) override;
@@ -44,8 +57,12 @@ class FakeConsole final : public platform::Console {
   bool get_mode(uint32_t& m) override;
   bool set_mode(uint32_t m) override;
   void set_ctrl_handler(platform::CtrlHandler h) override { handler = h; }
-  void set_cursor(platform::Coord pos) override { cursor_ = pos; }
-  void set_attribute(uint16_t attr) override { attr_now = attr; }
+  // Outside the buffer the call fails and the cursor stays.
+  void set_cursor(platform::Coord pos) override;
+  void set_attribute(uint16_t attr) override {
+    attr_now = attr;
+    attributes_set.push_back(attr);
+  }
   void write(std::string_view bytes) override;
   void fill_char(char ch, uint32_t count, platform::Coord from) override;
   void fill_attribute(uint16_t attr, uint32_t count, platform::Coord from) override;
@@ -54,12 +71,16 @@ class FakeConsole final : public platform::Console {
   uint32_t output_code_page() override { return code_page; }
   int getch() override;
   bool kbhit() override { return !keys.empty(); }
+  void flush() override { ++flushes; }
 
  private:
   Cell* at(int col, int row);
+  void put_cell(Cell c);
+  void next_row();
   bool attached_ = false;
   int cols_ = 0;
-  int rows_ = 0;
+  int rows_ = 0;         // buffer rows
+  int window_rows_ = 0;
   uint16_t start_attr_ = 7;
   platform::Coord cursor_{};
   std::vector<Cell> cells_;

@@ -1,17 +1,29 @@
-// The terminal as the console: ANSI sequences for the screen-buffer calls.
+// The terminal as the console. Output goes out as ANSI sequences in one
+// buffer, written before every read and at exit; the cursor is modelled as
+// the Win32 console moves it (on to the next row as soon as a row is full),
+// so the screen driver above finds the console it was written for.
 #include "platform/posix/terminal.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
-#include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <string>
 
+#include "platform/key_sequence.h"
+#include "platform/posix/terminal_modes.h"
+#include "platform/utf.h"
+
 namespace kova::platform::posix {
 
 namespace {
+
+constexpr size_t kFlushAt = 1 << 16;
+constexpr int kAnswerWaitMs = 150;   // for the cursor position report
+constexpr int kSequenceWaitMs = 40;  // for the rest of a key's sequence
 
 void raw_write(std::string_view s) {
   const char* p = s.data();
@@ -30,99 +42,347 @@ void raw_write(std::string_view s) {
 // Console colour order (blue = 1, red = 4) to ANSI order (red = 1, blue = 4).
 int ansi_colour(int c) { return ((c & 1) << 2) | (c & 2) | ((c & 4) >> 2); }
 
-}  // namespace
-
-bool Terminal::std_handle_valid(StdHandle which) {
-  const int fd = which == StdHandle::kOutput ? STDOUT_FILENO : STDIN_FILENO;
-  return fcntl(fd, F_GETFD) != -1 || errno != EBADF;
-}
-
-bool Terminal::screen_buffer_info(ScreenBufferInfo& out) {
-  if (isatty(STDOUT_FILENO) != 1) return false;
-  winsize ws{};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) {
-    ws.ws_col = 80;
-    ws.ws_row = 25;
-  }
-  size_ = Coord{static_cast<int16_t>(ws.ws_col), static_cast<int16_t>(ws.ws_row)};
-  out.size = size_;
-  out.window = SmallRect{0, 0, static_cast<int16_t>(ws.ws_col - 1), static_cast<int16_t>(ws.ws_row - 1)};
-  out.max_window = size_;
-  out.cursor = Coord{0, static_cast<int16_t>(ws.ws_row - 1)};
-  out.attributes = 7;
-  cursor_ = out.cursor;
-  return true;
-}
-
-bool Terminal::set_title(std::string_view title) {
-  if (isatty(STDOUT_FILENO) != 1) return false;
-  emit(std::string("\x1b]0;") + std::string(title) + "\x07");
-  return true;
-}
-
-bool Terminal::get_mode(uint32_t& mode) {
-  mode = mode_;
-  return isatty(STDOUT_FILENO) == 1;
-}
-
-bool Terminal::set_mode(uint32_t mode) {
-  mode_ = mode;
-  return isatty(STDOUT_FILENO) == 1;
-}
-
-void Terminal::set_ctrl_handler(CtrlHandler) {}
-
-void Terminal::set_cursor(Coord pos) {
-  cursor_ = pos;
-  emit("\x1b[" + std::to_string(pos.y + 1) + ";" + std::to_string(pos.x + 1) + "H");
-}
-
-void Terminal::set_attribute(uint16_t attr) {
+// As wine draws a console attribute: foreground 7 and background 0 are the
+// terminal's own colours (a light theme stays light), the intensity bits
+// give the bright colours, bits above the low byte are not drawn.
+std::string sgr(uint16_t attr) {
   const int fg = attr & 0x0F;
   const int bg = (attr >> 4) & 0x0F;
   std::string s = "\x1b[0";
   if (fg != 7) s += ";" + std::to_string((fg & 8 ? 90 : 30) + ansi_colour(fg & 7));
   if (bg != 0) s += ";" + std::to_string((bg & 8 ? 100 : 40) + ansi_colour(bg & 7));
   s += "m";
-  emit(s);
+  return s;
 }
 
-void Terminal::write(std::string_view bytes) { emit(bytes); }
+int16_t clamp_size(unsigned v, int16_t fallback) {
+  if (v == 0) return fallback;
+  return static_cast<int16_t>(v > 4096 ? 4096 : v);
+}
+
+long long now_ms() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+}  // namespace
+
+Terminal::~Terminal() {
+  if (!opened_ || !is_terminal_) return;
+  flush();
+  std::string tail;
+  if (drawn_attr_ != 7) tail += "\x1b[0m";
+  if (title_pushed_) tail += "\x1b[23;0t";
+  raw_write(tail);
+  leave_key_mode();
+  if (own_in_fd_) ::close(in_fd_);
+}
+
+bool Terminal::std_handle_valid(StdHandle which) {
+  const int fd = which == StdHandle::kOutput ? STDOUT_FILENO : STDIN_FILENO;
+  return fcntl(fd, F_GETFD) != -1 || errno != EBADF;
+}
+
+void Terminal::open() {
+  opened_ = true;
+  is_terminal_ = isatty(STDOUT_FILENO) == 1;
+  if (!is_terminal_) return;
+  winsize ws{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0) ws = winsize{};
+  size_ = Coord{clamp_size(ws.ws_col, 80), clamp_size(ws.ws_row, 25)};
+  // Without an answer the cursor is taken to be on the last row, so the
+  // first line advance scrolls and nothing on the screen is overwritten.
+  cursor_ = Coord{0, static_cast<int16_t>(size_.y - 1)};
+  if (isatty(STDIN_FILENO) == 1) {
+    in_fd_ = STDIN_FILENO;
+  } else {
+    in_fd_ = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    own_in_fd_ = in_fd_ >= 0;
+  }
+  // A background job that changed the modes or asked the terminal would be
+  // stopped for it; it leaves the keyboard as it is.
+  const bool foreground = in_fd_ >= 0 && tcgetpgrp(in_fd_) == getpgrp();
+  if (enter_key_mode(foreground ? in_fd_ : -1)) ask_cursor_position();
+}
+
+// ESC [ row ; column R, looked for among whatever else arrives (keys typed
+// early stay for getch).
+void Terminal::ask_cursor_position() {
+  emit("\x1b[6n");
+  flush();
+  const long long deadline = now_ms() + kAnswerWaitMs;
+  size_t searched = 0;
+  for (;;) {
+    for (size_t at = in_.find("\x1b[", searched); at != std::string::npos; at = in_.find("\x1b[", at + 1)) {
+      size_t i = at + 2;
+      long numbers[2] = {0, 0};
+      int which = 0;
+      bool digits = false;
+      for (; i < in_.size() && i < at + 16; ++i) {
+        const char c = in_[i];
+        if (c >= '0' && c <= '9') {
+          numbers[which] = numbers[which] * 10 + (c - '0');
+          digits = true;
+        } else if (c == ';' && which == 0 && digits) {
+          which = 1;
+          digits = false;
+        } else {
+          break;
+        }
+      }
+      if (i < in_.size() && in_[i] == 'R' && which == 1 && digits) {
+        const long row = numbers[0] < 1 ? 1 : (numbers[0] > size_.y ? size_.y : numbers[0]);
+        const long col = numbers[1] < 1 ? 1 : (numbers[1] > size_.x ? size_.x : numbers[1]);
+        cursor_ = Coord{static_cast<int16_t>(col - 1), static_cast<int16_t>(row - 1)};
+        in_.erase(at, i + 1 - at);
+        return;
+      }
+    }
+    searched = in_.size() > 16 ? in_.size() - 16 : 0;
+    const long long left = deadline - now_ms();
+    if (left <= 0 || !read_more(static_cast<int>(left))) return;
+  }
+}
+
+bool Terminal::screen_buffer_info(ScreenBufferInfo& out) {
+  if (!opened_) open();
+  if (!is_terminal_) {
+    errno = ENOTTY;
+    return false;
+  }
+  commit_fill();
+  out.size = size_;
+  out.cursor = cursor_;
+  out.attributes = attr_;
+  out.window = SmallRect{0, 0, static_cast<int16_t>(size_.x - 1), static_cast<int16_t>(size_.y - 1)};
+  out.max_window = size_;
+  return true;
+}
+
+bool Terminal::set_title(std::string_view title) {
+  if (isatty(STDOUT_FILENO) != 1) {
+    errno = ENOTTY;
+    return false;
+  }
+  // The terminal's own title goes on its title stack, to come back at exit.
+  if (!title_pushed_) {
+    emit("\x1b[22;0t");
+    title_pushed_ = true;
+    note_title_pushed();
+  }
+  std::string seq = "\x1b]0;";
+  for (char c : title) seq.push_back(static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c);
+  seq += "\x07";
+  emit(seq);
+  return true;
+}
+
+bool Terminal::get_mode(uint32_t& mode) {
+  mode = mode_;
+  return is_terminal_ || isatty(STDOUT_FILENO) == 1;
+}
+
+bool Terminal::set_mode(uint32_t mode) {
+  mode_ = mode;
+  return is_terminal_ || isatty(STDOUT_FILENO) == 1;
+}
+
+// The signals are handled since the terminal was opened; the output mode
+// that the console's handler sets has nothing to put back on a terminal.
+void Terminal::set_ctrl_handler(CtrlHandler) {}
+
+void Terminal::set_cursor(Coord pos) {
+  commit_fill();
+  if (pos.x < 0 || pos.y < 0 || pos.x >= size_.x || pos.y >= size_.y) return;  // as the console refuses it
+  cursor_ = pos;
+  emit_cursor(pos);
+}
+
+void Terminal::set_attribute(uint16_t attr) {
+  commit_fill();
+  attr_ = attr;
+}
+
+void Terminal::write(std::string_view bytes) {
+  commit_fill();
+  emit_attr(attr_);
+  emit(bytes);
+  advance(bytes);
+}
+
+// The cursor as the console moves it: one column per character (two for a
+// character beyond the 16-bit range, as names are measured), on to the next
+// row as soon as a row is full and a scroll past the last row. A terminal
+// keeps its cursor on a full row until the next character comes; a line
+// end takes it where the console's cursor already is.
+void Terminal::advance(std::string_view bytes) {
+  if (size_.x <= 0) return;
+  int x = cursor_.x;
+  int y = cursor_.y;
+  bool at_row_end = false;
+  for (size_t i = 0; i < bytes.size();) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    size_t len = 1;
+    int units = 0;
+    if (b == '\r' || b == '\n') {
+      x = 0;
+      if (b == '\n' && y + 1 < size_.y) ++y;
+    } else if (b >= 0x80) {
+      const Utf8Step st = utf8_step(bytes, i);
+      len = st.len;
+      units = st.valid && st.code >= 0x10000 ? 2 : 1;
+    } else if (b >= 0x20 && b != 0x7F) {
+      units = 1;
+    }
+    i += len;
+    at_row_end = false;
+    for (x += units; x >= size_.x; x -= size_.x) {
+      if (y + 1 < size_.y) ++y;
+      at_row_end = x - size_.x == 0;
+    }
+  }
+  if (at_row_end) emit("\r\n");
+  cursor_ = Coord{static_cast<int16_t>(x), static_cast<int16_t>(y)};
+}
 
 void Terminal::fill_char(char ch, uint32_t count, Coord from) {
-  set_cursor(from);
-  emit(std::string(count, ch));
-  set_cursor(cursor_);
+  commit_fill();
+  fill_ = Fill{true, ch, count, from};
 }
 
-void Terminal::fill_attribute(uint16_t, uint32_t, Coord) {}
+// A terminal cannot colour cells without writing them: a fill of
+// characters waits for the fill of attributes over the same cells and both
+// are drawn together.
+void Terminal::fill_attribute(uint16_t attr, uint32_t count, Coord from) {
+  if (fill_.pending && fill_.count == count && fill_.from.x == from.x && fill_.from.y == from.y) {
+    draw_fill(attr);
+    fill_.pending = false;
+    return;
+  }
+  commit_fill();
+}
 
-void Terminal::scroll(SmallRect, Coord, char, uint16_t fill_attr) {
-  set_attribute(fill_attr);
-  emit("\x1b[S");
+void Terminal::commit_fill() {
+  if (!fill_.pending) return;
+  fill_.pending = false;
+  draw_fill(attr_);
+}
+
+void Terminal::draw_fill(uint16_t attr) {
+  const Coord from = fill_.from;
+  if (from.x < 0 || from.y < 0 || from.x >= size_.x || from.y >= size_.y) return;
+  const uint32_t cells_left = static_cast<uint32_t>((size_.y - from.y) * size_.x - from.x);
+  const uint32_t n = fill_.count < cells_left ? fill_.count : cells_left;
+  const auto b = static_cast<unsigned char>(fill_.ch);
+  const char ch = b < 0x20 || b >= 0x7F ? ' ' : fill_.ch;
+  emit_cursor(from);
+  emit_attr(attr);
+  emit(std::string(n, ch));
+  emit_cursor(cursor_);
+}
+
+// Only whole rows moving up, the one scroll the screen driver asks for;
+// line feeds at the bottom keep the lines in the terminal's history.
+void Terminal::scroll(SmallRect src, Coord dest, char, uint16_t fill_attr) {
+  commit_fill();
+  if (src.left != 0 || src.right < size_.x - 1 || dest.x != 0 || dest.y >= src.top || dest.y < 0) return;
+  const int top = dest.y;
+  const int bottom = src.bottom < size_.y ? src.bottom : size_.y - 1;
+  if (bottom <= top) return;
+  const int lines = src.top - dest.y;
+  const bool whole = top == 0 && bottom == size_.y - 1;
+  emit_attr(fill_attr);
+  if (!whole) emit("\x1b[" + std::to_string(top + 1) + ";" + std::to_string(bottom + 1) + "r");
+  emit_cursor(Coord{0, static_cast<int16_t>(bottom)});
+  emit(std::string(static_cast<size_t>(lines), '\n'));
+  if (!whole) emit("\x1b[r");
+  emit_cursor(cursor_);
 }
 
 void Terminal::set_output_code_page(uint32_t) {}
 uint32_t Terminal::output_code_page() { return 65001; }
 
-int Terminal::getch() {
-  termios old{};
-  const bool tty = tcgetattr(STDIN_FILENO, &old) == 0;
-  if (tty) {
-    termios raw = old;
-    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+bool Terminal::read_more(int timeout_ms) {
+  if (in_fd_ < 0) return false;
+  for (;;) {
+    pollfd p{in_fd_, POLLIN, 0};
+    const int r = poll(&p, 1, timeout_ms);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return false;
+    char buf[256];
+    const ssize_t n = ::read(in_fd_, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    in_.append(buf, static_cast<size_t>(n));
+    return true;
   }
-  unsigned char c = 0;
-  const ssize_t n = ::read(STDIN_FILENO, &c, 1);
-  if (tty) tcsetattr(STDIN_FILENO, TCSANOW, &old);
-  return n == 1 ? c : 27;
 }
 
-bool Terminal::kbhit() { return false; }
+// One key from the bytes read (more are read while a sequence may go on);
+// its codes go to codes_. Nothing when the keyboard is gone.
+void Terminal::read_key() {
+  for (;;) {
+    if (in_.empty() && !read_more(-1)) return;
+    KeyDecode d = decode_key(in_, true);
+    while (d.kind == KeyDecode::Kind::kIncomplete) {
+      d = decode_key(in_, read_more(kSequenceWaitMs));
+    }
+    in_.erase(0, d.consumed > 0 ? d.consumed : 1);
+    if (d.kind == KeyDecode::Kind::kKey) {
+      for (int k = 0; k < d.count; ++k) codes_.push_back(d.codes[k]);
+      return;
+    }
+  }
+}
 
-void Terminal::emit(std::string_view s) { raw_write(s); }
+int Terminal::getch() {
+  flush();
+  if (!opened_) open();
+  if (codes_.empty()) read_key();
+  if (codes_.empty()) return -1;  // end of input, as the run-time library reports it
+  const int c = codes_.front();
+  codes_.pop_front();
+  return c;
+}
+
+bool Terminal::kbhit() {
+  flush();
+  if (!opened_) open();
+  if (!codes_.empty()) return true;
+  for (;;) {
+    if (in_.empty() && !read_more(0)) return false;
+    const KeyDecode d = decode_key(in_, true);
+    if (d.kind != KeyDecode::Kind::kIgnore) return true;
+    in_.erase(0, d.consumed > 0 ? d.consumed : 1);
+  }
+}
+
+void Terminal::flush() {
+  commit_fill();
+  // The attribute set last also colours what comes next on standard output.
+  if (is_terminal_) emit_attr(attr_);
+  if (out_.empty()) return;
+  raw_write(out_);
+  out_.clear();
+}
+
+void Terminal::emit(std::string_view s) {
+  out_.append(s);
+  if (out_.size() >= kFlushAt) {
+    raw_write(out_);
+    out_.clear();
+  }
+}
+
+void Terminal::emit_attr(uint16_t attr) {
+  if ((attr & 0xFF) == (drawn_attr_ & 0xFF)) return;
+  drawn_attr_ = attr;
+  emit(sgr(attr));
+}
+
+void Terminal::emit_cursor(Coord pos) {
+  emit("\x1b[" + std::to_string(pos.y + 1) + ";" + std::to_string(pos.x + 1) + "H");
+}
 
 }  // namespace kova::platform::posix

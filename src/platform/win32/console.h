@@ -1,4 +1,8 @@
+// The Win32 console: the screen-buffer calls on standard output, keys read
+// as console input events.
 #pragma once
+
+#include <deque>
 
 #include "platform/console.h"
 
@@ -22,6 +26,12 @@ class WinConsole final : public Console {
   uint32_t output_code_page() override;
   int getch() override;
   bool kbhit() override;
+
+ private:
+  void* input();  // the console's input buffer (a HANDLE)
+  void* input_ = nullptr;
+  bool input_tried_ = false;
+  std::deque<int> codes_;  // the codes of a key not yet returned
 };
 
 }  // namespace kova::platform::win32
