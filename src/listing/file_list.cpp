@@ -30,6 +30,13 @@ Pools g_pools;
 
 void split_name(file_entry& e) {
   const std::string_view n = e.filename();
+  uint64_t key = 0;
+  for (size_t i = 0; i < 8; ++i) {
+    auto c = i < n.size() ? static_cast<unsigned char>(n[i]) : 0u;
+    if (c >= 'A' && c <= 'Z') c += 32;
+    key = (key << 8) | c;
+  }
+  e.name_key = key;
   const size_t dot = n.rfind('.');
   e.base_len = e.name_len;
   e.ext_len = 0;

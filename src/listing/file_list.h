@@ -9,7 +9,8 @@
 
 namespace kova {
 
-struct file_entry {
+// One cache line per record: the sort touches little else.
+struct alignas(64) file_entry {
   uint16_t attrib = 0;
   uint64_t ftime = 0;  // the one file time this listing shows and sorts by
   uint64_t fsize = 0;
@@ -25,6 +26,9 @@ struct file_entry {
   uint8_t is_shortcut = 0;
   uint32_t name_width = 0;  // UTF-16 code units: the name's width on screen
   file_entry* next = nullptr;
+  // The first 8 bytes of the name with A-Z folded, big-endian, zero-padded:
+  // the name order decided without reaching the name itself (split_name).
+  uint64_t name_key = 0;
 
   std::string_view filename() const { return {name, name_len}; }
   std::string_view base_name() const { return {name, base_len}; }
@@ -32,7 +36,7 @@ struct file_entry {
 };
 
 // Splits name into base name and extension: the part from the last dot,
-// when it is at most 8 characters long, is the extension.
+// when it is at most 8 characters long, is the extension. Sets name_key.
 void split_name(file_entry& e);
 
 extern file_entry* file_list_head;

@@ -35,13 +35,11 @@ char fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 
 // Simulates the matcher as a set of live pattern positions, one name
 // character at a time: linear in name length times pattern length, so no
 // name can make it slow.
-bool match_expr(std::string_view e, std::string_view n) {
+bool match_expr(std::string_view e, std::string_view n, std::vector<char>& cur, std::vector<char>& nxt) {
   const size_t m = e.size();
-  size_t last_dot = std::string_view::npos;
-  for (size_t i = 0; i < n.size(); ++i) {
-    if (n[i] == '.') last_dot = i;
-  }
-  std::vector<char> cur(m + 1, 0), nxt(m + 1, 0);
+  const size_t last_dot = n.rfind('.');
+  cur.assign(m + 1, 0);
+  nxt.assign(m + 1, 0);
 
   // Positions reachable without consuming a character at name index i.
   auto close = [&](std::vector<char>& s, size_t i) {
@@ -92,9 +90,10 @@ bool has_wildcards(std::string_view pattern) {
   return pattern.find_first_of("*?") != std::string_view::npos;
 }
 
-bool name_matches(std::string_view pattern, std::string_view name) {
-  if (pattern == "*" || pattern == "*.*") return true;
-  return match_expr(translate(pattern), name);
-}
+bool name_matches(std::string_view pattern, std::string_view name) { return NamePattern(pattern).matches(name); }
+
+NamePattern::NamePattern(std::string_view pattern) : all_(pattern == "*" || pattern == "*.*"), expr_(translate(pattern)) {}
+
+bool NamePattern::matches(std::string_view name) { return all_ || match_expr(expr_, name, cur_, nxt_); }
 
 }  // namespace kova::platform

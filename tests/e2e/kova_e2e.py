@@ -34,6 +34,9 @@ def main():
 
 
 def is_wine():
+    # Scripts may ask at import time, before main() has run.
+    if ARGS is None:
+        parse_args()
     return ARGS.wine is not None
 
 

@@ -80,7 +80,7 @@ bool fill_types(int dirfd, const char* name, unsigned char type, FindData& d) {
 class DirectorySearch final : public DirSearch {
  public:
   DirectorySearch(DIR* dir, std::string pattern, FindDetail detail)
-      : dir_(dir), pattern_(std::move(pattern)), detail_(detail), match_all_(pattern_ == "*" || pattern_ == "*.*") {}
+      : dir_(dir), pattern_(pattern), detail_(detail) {}
   ~DirectorySearch() override { closedir(dir_); }
 
   bool next(FindData& out) override {
@@ -90,7 +90,7 @@ class DirectorySearch final : public DirSearch {
       const dirent* ent = readdir(dir_);
       if (ent == nullptr) return false;
       const std::string_view name(ent->d_name);
-      if (!match_all_ && !name_matches(pattern_, name)) continue;
+      if (!pattern_.matches(name)) continue;
       const bool ok = detail_ == FindDetail::kFull ? fill_full(fd, ent->d_name, out)
                                                    : fill_types(fd, ent->d_name, ent->d_type, out);
       // An entry that vanished between the read and the status call is
@@ -106,9 +106,8 @@ class DirectorySearch final : public DirSearch {
 
  private:
   DIR* dir_;
-  std::string pattern_;
+  NamePattern pattern_;
   FindDetail detail_;
-  bool match_all_;
 };
 
 // A search for one name without wildcards gives that entry alone.

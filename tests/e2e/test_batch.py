@@ -1,0 +1,220 @@
+"""Batch listings of the real binary on a real folder: exact lines, exact
+bytes of hostile names on a pipe, exit status and messages of bad filespecs.
+
+The same script runs the native build and the Windows build under wine.
+Where wine answers differently from Windows, the expected text says so at
+the place it differs; everything else is one golden text for both."""
+
+import os
+import subprocess
+import unittest
+
+import kova_e2e
+from kova_e2e import Fixture, Kova, is_wine, normalise
+
+ESC_NAME = "esc\x1bname.txt"
+# Invalid UTF-8 on Linux; wine hands such a name over with U+FFFD in place
+# of the byte, which the ANSI code page has no character for: '?'.
+BAD_NAME = "bad?.txt" if is_wine() else "bad\xff.txt"
+# A name that starts with an ASCII letter is stored in the ANSI code page on
+# Windows (é is one byte there); POSIX keeps the UTF-8 bytes.
+CAFE_NAME = "caf\xe9.txt" if is_wine() else "caf\xc3\xa9.txt"
+OMEGA_NAME = "\xce\xa9mega.txt"  # first character above U+00FF: UTF-8 on both
+
+
+def lines(*names):
+    return "".join(n + "\n" for n in names)
+
+
+def present(*names):
+    # wine does not list a dangling symbolic link at all.
+    return [n for n in names if not (is_wine() and n == "dangling")]
+
+
+class BatchListing(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.kova = Kova()
+        fx = cls.fx = Fixture()
+        fx.file(".hidden", size=1)
+        fx.file("Alpha.TXT", size=2)
+        fx.file("archive.tar.gz", size=3)
+        fx.file("beta.txt", size=4)
+        fx.file("delta.C", size=5)
+        fx.file("gamma.c", size=6)
+        fx.file("notes.markdown", size=7)
+        fx.file("README", size=8)
+        fx.file("locked.txt", size=9)
+        os.chmod(fx.path("locked.txt"), 0o444)  # read-only for the listing, whoever runs it
+        fx.file(OMEGA_NAME.encode("latin-1").decode("utf-8"), size=10)
+        fx.file("caf\u00e9.txt", size=11)
+        with open(os.path.join(os.fsencode(fx.root), b"esc\x1bname.txt"), "wb") as f:
+            f.write(b"x" * 12)
+        with open(os.path.join(os.fsencode(fx.root), b"bad\xff.txt"), "wb") as f:
+            f.write(b"x" * 13)
+        os.symlink("nowhere", fx.path("dangling"))
+        fx.file("sub/inner.txt")
+        fx.file("sub/x.bak")
+        fx.file("other/o.txt")
+        fx.dir("src.old")
+        # Distinct sizes and no folders: size orders that read order cannot sway.
+        fx.file("sized/b.txt", size=10)
+        fx.file("sized/C.TXT", size=20)
+        fx.file("sized/a.c", size=30)
+        fx.file("sized/d", size=40)
+        fx.file("sized/e.h", size=5)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.kova.cleanup()
+        cls.fx.cleanup()
+
+    def run_kova(self, args, cwd=None):
+        status, out, err = self.kova.run(args, cwd=cwd or self.fx.root)
+        self.assertEqual(err, "")
+        return status, out
+
+    def listing(self, args, cwd=None):
+        status, out = self.run_kova(["-b"] + args, cwd)
+        self.assertEqual(status, 0)
+        return normalise(out, self.fx.root)
+
+    ALL_FILES = [".hidden", "Alpha.TXT", "archive.tar.gz", BAD_NAME, "beta.txt", CAFE_NAME, "dangling",
+                 "delta.C", ESC_NAME, "gamma.c", "locked.txt", "notes.markdown", "README", OMEGA_NAME]
+
+    def test_plain_by_name_directories_first(self):
+        expected = lines("other", "sized", "src.old", "sub", *present(*self.ALL_FILES))
+        self.assertEqual(self.listing([]), expected)
+        self.assertEqual(self.listing(["."]), expected)
+        # A token that starts with '/' is a group of option letters, so the
+        # POSIX build takes a full path only in another spelling.
+        where = kova_e2e.wine_path(self.fx.root) if is_wine() else "../" + os.path.basename(self.fx.root)
+        self.assertEqual(self.listing([where]), expected)
+        self.assertEqual(self.listing(["*.*"]), expected)
+
+    def test_control_and_invalid_bytes_reach_a_pipe_exactly(self):
+        status, out = self.run_kova(["-b", "*name*"])
+        self.assertEqual(status, 0)
+        self.assertEqual(out.replace(b"\r\n", b"\n"), b"esc\x1bname.txt\n")
+        status, out = self.run_kova(["-b", "bad*"])
+        self.assertEqual(out.replace(b"\r\n", b"\n"), b"bad?.txt\n" if is_wine() else b"bad\xff.txt\n")
+        status, out = self.run_kova(["-b", "*mega*"])
+        self.assertEqual(out.replace(b"\r\n", b"\n"), b"\xce\xa9mega.txt\n")
+
+    def test_prefix_and_suffix(self):
+        expected = "".join("copy " + n + "\n" for n in
+                           ["Alpha.TXT", BAD_NAME, "beta.txt", CAFE_NAME, ESC_NAME, "locked.txt", OMEGA_NAME])
+        self.assertEqual(self.listing(["[copy ", "]", "*.txt"]), expected)
+        self.assertEqual(self.listing(["[del \"", "]\" /q", "*.c"]), 'del "delta.C" /q\ndel "gamma.c" /q\n')
+
+    def test_sort_orders(self):
+        sized = os.path.join(self.fx.root, "sized")
+        self.assertEqual(self.listing(["-s"], sized), lines("e.h", "b.txt", "C.TXT", "a.c", "d"))
+        self.assertEqual(self.listing(["-s", "-r"], sized), lines("d", "a.c", "C.TXT", "b.txt", "e.h"))
+        self.assertEqual(self.listing(["-e"], sized), lines("d", "a.c", "e.h", "b.txt", "C.TXT"))
+        self.assertEqual(self.listing(["-e", "-r"], sized), lines("C.TXT", "b.txt", "e.h", "a.c", "d"))
+        self.assertEqual(self.listing(["-r"], sized), lines("e.h", "d", "C.TXT", "b.txt", "a.c"))
+        self.assertEqual(self.listing(["-s", "-f"]),
+                         lines(*[n for n in present("dangling", ".hidden", "Alpha.TXT", "archive.tar.gz",
+                                                    "beta.txt", "delta.C", "gamma.c", "notes.markdown",
+                                                    "README", "locked.txt", OMEGA_NAME, CAFE_NAME,
+                                                    ESC_NAME, BAD_NAME)]))
+
+    def test_reverse_keeps_directories_first(self):
+        expected = lines("sub", "src.old", "sized", "other", *reversed(present(*self.ALL_FILES)))
+        self.assertEqual(self.listing(["-r"]), expected)
+
+    def test_directories_among_files_with_g(self):
+        names = present(".hidden", "Alpha.TXT", "archive.tar.gz", BAD_NAME, "beta.txt", CAFE_NAME, "dangling",
+                        "delta.C", ESC_NAME, "gamma.c", "locked.txt", "notes.markdown", "other", "README",
+                        "sized", "src.old", "sub", OMEGA_NAME)
+        self.assertEqual(self.listing(["-g"]), lines(*names))
+
+    def test_by_extension(self):
+        names = present("dangling", "notes.markdown", "other", "README", "sized", "sub", "delta.C", "gamma.c",
+                        "archive.tar.gz", ".hidden", "src.old", "Alpha.TXT", BAD_NAME, "beta.txt", CAFE_NAME,
+                        ESC_NAME, "locked.txt", OMEGA_NAME)
+        dirs = [n for n in names if n in ("other", "sized", "sub", "src.old")]
+        files = [n for n in names if n not in dirs]
+        self.assertEqual(self.listing(["-e"]), lines(*dirs, *files))
+
+    def test_files_only_and_attribute_filter(self):
+        self.assertEqual(self.listing(["-f"]), lines(*present(*self.ALL_FILES)))
+        # -a leaves out hidden (the dotfile) and read-only entries.
+        shown = [n for n in self.ALL_FILES if n not in (".hidden", "locked.txt")]
+        self.assertEqual(self.listing(["-a", "-f"]), lines(*present(*shown)))
+
+    def test_exclusions(self):
+        shown = [n for n in self.ALL_FILES if not n.lower().endswith((".txt", ".c"))]
+        self.assertEqual(self.listing(["!*.txt", "!.c", "-f"]), lines(*present(*shown)))
+        self.assertEqual(self.listing(["!.old", "!readme", "*.old"]), "")
+
+    def test_two_directories_two_groups(self):
+        self.assertEqual(self.listing(["sub", "other"]), "o.txt\n\ninner.txt\nx.bak\n")
+        self.assertEqual(self.listing(["sub\\*.txt" if is_wine() else "sub/*.txt", "*.gz"]),
+                         "archive.tar.gz\n\ninner.txt\n")
+
+    def test_duplicate_filespecs(self):
+        self.assertEqual(self.listing(["*.c", "*.*", "*.C"]), self.listing([]))
+        self.assertEqual(self.listing(["*.C", "*.c"]), "delta.C\ngamma.c\n")
+        twice = self.listing(["*", "*.c"])
+        self.assertEqual(twice.count("gamma.c\n"), 2)
+
+    def test_quotes_and_single_file(self):
+        self.assertEqual(self.listing(['"sub"']), "inner.txt\nx.bak\n")
+        self.assertEqual(self.listing(["beta.txt"]), "beta.txt\n")
+        self.assertEqual(self.listing(["sub" + ("\\" if is_wine() else "/")]), "inner.txt\nx.bak\n")
+
+    def test_star_dot(self):
+        if is_wine():
+            # wine's search lets "*." match every name; Windows keeps it to
+            # names without a dot.
+            expected = lines("other", "sized", "src.old", "sub", *present(*self.ALL_FILES))
+        else:
+            expected = lines("other", "sized", "sub", "dangling", "README")
+        self.assertEqual(self.listing(["*."]), expected)
+
+    def test_missing_file_is_status_2_with_the_full_path(self):
+        status, out = self.run_kova(["-b", "nope.txt"])
+        self.assertEqual(status, 2)
+        self.assertEqual(normalise(out, self.fx.root), "<ROOT>/nope.txt: Invalid drive or path specified\n")
+        status, out = self.run_kova(["-b", "beta.txt", "nodir" + os.sep + "x"])
+        self.assertEqual(status, 2)
+        self.assertEqual(normalise(out, self.fx.root), "<ROOT>/nodir/x: Invalid drive or path specified\n")
+
+    def test_wildcard_in_a_missing_directory_lists_nothing(self):
+        status, out = self.run_kova(["-b", os.path.join("nodir", "*.txt")])
+        self.assertEqual((status, out), (0, b""))
+
+    def test_directory_that_cannot_be_searched(self):
+        # Run as root, permission bits stop nothing; a path through a regular
+        # file is a directory no system can search.
+        through = os.path.join("beta.txt", "*")
+        status, out = self.run_kova(["-b", through])
+        self.assertEqual((status, out), (0, b""))
+        status, out = self.run_kova(["-b", os.path.join("beta.txt", "x")])
+        self.assertEqual(status, 2)
+        self.assertEqual(normalise(out, self.fx.root), "<ROOT>/beta.txt/x: Invalid drive or path specified\n")
+
+    def test_limits(self):
+        status, out = self.run_kova(["-b"] + ["*.%d" % i for i in range(21)])
+        self.assertEqual(status, 2)
+        self.assertEqual(normalise(out, self.fx.root), "*.20: Too many filespecs (at most 20)\n")
+        status, out = self.run_kova(["-b", "[" + "p" * 40])
+        self.assertEqual(status, 2)
+        self.assertEqual(normalise(out, self.fx.root), "Batch prefix too long (at most 39 characters)\n")
+
+    @unittest.skipIf(is_wine(), "the console tests cover the Windows build in a pty")
+    def test_control_character_never_reaches_a_terminal_raw(self):
+        cmd = "%s -b '*.txt'" % self.kova.exe
+        proc = subprocess.run(["script", "-qec", cmd, "/dev/null"], cwd=self.fx.root, env=self.kova.env(),
+                              stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, timeout=60)
+        self.assertEqual(proc.returncode, 0)
+        screen = proc.stdout
+        self.assertIn(b"esc?name.txt", screen)
+        self.assertNotIn(b"esc\x1bname", screen)
+        self.assertIn(b"\xce\xa9mega.txt", screen)
+
+
+if __name__ == "__main__":
+    kova_e2e.main()

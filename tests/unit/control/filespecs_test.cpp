@@ -1,0 +1,138 @@
+#include "control/filespecs.h"
+#include "control/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "control/exit.h"
+#include "fake/fake_platform.h"
+
+namespace kova {
+namespace {
+
+struct ResolveCase {
+  const char* cwd;
+  const char* input;
+  const char* resolved;
+  int code;
+};
+
+TEST(ResolveFilespec, FormsOfWhatTheUserTypes) {
+  const ResolveCase cases[] = {
+      {"C:\\WORK", ".", "C:\\WORK\\*", kSpecDirectory},
+      {"C:\\", ".", "C:\\*", kSpecDirectory},
+      {"C:\\WORK", "C:\\", "C:\\*", kSpecDirectory},
+      {"C:\\WORK", "\\", "C:\\*", kSpecDirectory},
+      {"C:\\WORK", "C:", "C:\\WORK\\*", kSpecDirectory},
+      {"C:\\WORK", "D:", "D:\\*", kSpecDirectory},
+      {"C:\\WORK", "*.txt", "C:\\WORK\\*.txt", kSpecPattern},
+      {"C:\\WORK", "sub\\a?.c", "C:\\WORK\\sub\\a?.c", kSpecPattern},
+      {"C:\\WORK", "..\\*", "C:\\*", kSpecPattern},
+      {"C:\\WORK", "sub", "C:\\WORK\\sub\\*", kSpecDirectory},
+      {"C:\\WORK", "sub\\", "C:\\WORK\\sub\\*", kSpecDirectory},
+      {"C:\\WORK", "SUB\\", "C:\\WORK\\SUB\\*", kSpecDirectory},
+      {"C:\\WORK", "a.txt", "C:\\WORK\\a.txt", kSpecFile},
+      {"C:\\WORK", "\"sub\"", "C:\\WORK\\sub\\*", kSpecDirectory},
+      {"C:\\WORK", "s\"u\"b\\\"\"a.txt", "C:\\WORK\\sub\\a.txt", kSpecFile},
+      {"C:\\WORK", "nodir\\*.txt", "C:\\WORK\\nodir\\*.txt", kSpecPattern},
+      {"C:\\WORK", "\\\\srv\\share\\dir", "\\\\srv\\share\\dir\\*", kSpecDirectory},
+      {"C:\\WORK", "\\\\srv\\share\\f.txt", "\\\\srv\\share\\f.txt", kSpecFile},
+      {"C:\\WORK", "\\\\srv\\share\\none", "\\\\srv\\share\\none\\*", kSpecDirectory},
+      {"\\\\srv\\share\\dir", ".", "\\\\srv\\share\\dir\\*", kSpecPattern},
+      {"\\\\srv\\share\\dir", "", "\\\\srv\\share\\dir\\*", kSpecPattern},
+  };
+  for (const auto& c : cases) {
+    fake::FakePlatform p;
+    p.fs.add_file("C:\\WORK\\a.txt");
+    p.fs.add_file("C:\\WORK\\sub\\a.txt");
+    p.fs.add_dir("D:\\");
+    p.fs.add_dir("\\\\srv\\share\\dir");
+    p.fs.add_file("\\\\srv\\share\\f.txt");
+    p.fs.set_cwd(c.cwd);
+    std::string text = c.input;
+    EXPECT_EQ(resolve_filespec(text), c.code) << c.cwd << " | " << c.input;
+    EXPECT_EQ(text, c.resolved) << c.cwd << " | " << c.input;
+  }
+}
+
+int add_status(fake::FakePlatform&, const std::string& spec) {
+  try {
+    add_filespec(spec);
+  } catch (const ExitRequest& e) {
+    return e.status;
+  }
+  return -1;
+}
+
+TEST(AddFilespec, InvalidEndsTheRunWithTheFullPath) {
+  struct Case {
+    const char* input;
+    const char* message;
+  };
+  const std::string long_name(255, 'n');
+  const Case cases[] = {
+      {"missing.txt", "C:\\WORK\\missing.txt: Invalid drive or path specified\n"},
+      {"missing\\", "C:\\WORK\\missing: Invalid drive or path specified\n"},
+      {"\"mis\"sing", "C:\\WORK\\missing: Invalid drive or path specified\n"},
+      {"", ": Invalid drive or path specified\n"},
+  };
+  for (const auto& c : cases) {
+    fake::FakePlatform p;
+    EXPECT_EQ(add_status(p, c.input), 2) << c.input;
+    EXPECT_EQ(p.services.out, c.message) << c.input;
+    EXPECT_EQ(filespec_count, 0u);
+  }
+  {
+    // A full path past the path buffer: GetFullPathNameA refuses it, and
+    // the message names the quote-free text.
+    fake::FakePlatform p;
+    EXPECT_EQ(add_status(p, "\"" + long_name + "\""), 2);
+    EXPECT_EQ(p.services.out, long_name + ": Invalid drive or path specified\n");
+  }
+  {
+    // A directory whose path fits, but not with "\*" appended.
+    fake::FakePlatform p;
+    const std::string dir = "C:\\WORK\\" + std::string(259 - 8 - 1, 'd');  // 258 characters
+    p.fs.add_dir(dir);
+    EXPECT_EQ(add_status(p, dir), 2);
+    EXPECT_EQ(p.services.out, dir + "\\*: Invalid drive or path specified\n");
+  }
+  {
+    // A current directory without a drive letter longer than 249 characters.
+    fake::FakePlatform p;
+    const std::string unc = "\\\\srv\\share\\" + std::string(240, 'u');
+    p.fs.add_dir(unc);
+    p.fs.set_cwd(unc);
+    EXPECT_EQ(add_status(p, "."), 2);
+  }
+}
+
+TEST(AddFilespec, TwentySlotsAtMost) {
+  fake::FakePlatform p;
+  for (int i = 0; i < 20; ++i) add_filespec("*." + std::to_string(i));
+  EXPECT_EQ(filespec_count, 20u);
+  EXPECT_EQ(add_status(p, "*.x"), 2);
+  EXPECT_EQ(p.services.out, "*.x: Too many filespecs (at most 20)\n");
+  EXPECT_EQ(filespec_count, 20u);
+  EXPECT_EQ(filespec_list.size(), 20u);
+}
+
+TEST(AddFilespec, TwentyFirstOnTheCommandLineStopsBeforeAnyListing) {
+  fake::FakePlatform p;
+  std::vector<std::string> args = {"kova", "-b"};
+  for (int i = 0; i < 21; ++i) args.push_back("*." + std::to_string(i));
+  EXPECT_EQ(p.run(args), 2);
+  EXPECT_EQ(p.services.out, "*.20: Too many filespecs (at most 20)\n");
+}
+
+TEST(AddFilespec, MissingFileOnTheCommandLine) {
+  fake::FakePlatform p;
+  p.fs.add_file("C:\\WORK\\a.txt");
+  EXPECT_EQ(p.run({"kova", "-b", "a.txt", "nope.txt", "-s"}), 2);
+  EXPECT_EQ(p.services.out, "C:\\WORK\\nope.txt: Invalid drive or path specified\n");
+  EXPECT_EQ(settings.sort, 1) << "tokens after the invalid filespec are never looked at";
+}
+
+}  // namespace
+}  // namespace kova

@@ -1,0 +1,318 @@
+#include "control/options.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "control/exit.h"
+#include "control/filespecs.h"
+#include "control/settings.h"
+#include "fake/fake_platform.h"
+#include "listing/exclusions.h"
+
+namespace kova {
+namespace {
+
+void parse_all(const std::vector<std::string>& tokens) {
+  for (const auto& t : tokens) parse_option_token(t.c_str());
+}
+
+struct LetterCase {
+  std::vector<std::string> tokens;
+  std::function<bool()> holds;
+  const char* what;
+};
+
+TEST(OptionLetters, TwoCharacterFormsAndToggles) {
+  const LetterCase cases[] = {
+      {{"-S"}, [] { return settings.sizeopt == 0; }, "-S alone sets 0"},
+      {{"-S2"}, [] { return settings.sizeopt == 2; }, "-S2"},
+      {{"-S1"}, [] { return settings.sizeopt == 1; }, "-S1"},
+      {{"-Sr"}, [] { return settings.sizeopt == 0 && settings.reverse == 0; }, "-Sr: r consumed by S"},
+      {{"-S2r"}, [] { return settings.sizeopt == 2 && settings.reverse == 1; }, "-S2r: r is a letter again"},
+      {{"-o"}, [] { return settings.fdate_option == 0; }, "-o alone"},
+      {{"-o2"}, [] { return settings.fdate_option == 2; }, "-o2"},
+      {{"-o1r"}, [] { return settings.fdate_option == 1 && settings.reverse == 1; }, "-o1r"},
+      {{"-or"}, [] { return settings.fdate_option == 0 && settings.reverse == 0; }, "-or: r consumed"},
+      {{"-a1"}, [] { return settings.show_all == 1 && settings.long_attr == 1; }, "-a1 with show_all on"},
+      {{"-a", "-a1"}, [] { return settings.show_all == 1 && settings.long_attr == 1; }, "-a then -a1"},
+      {{"-a"}, [] { return settings.show_all == 0 && settings.long_attr == 0; }, "-a toggles only"},
+      {{"-a", "-a"}, [] { return settings.show_all == 1; }, "-a twice"},
+      {{"-d2"}, [] { return settings.list_mode == 4 && settings.format == 2; }, "-d2 keeps format"},
+      {{"-6", "-d3"}, [] { return settings.list_mode == 5 && settings.format == 3; }, "-d3 keeps format"},
+      {{"-dr"}, [] { return settings.list_mode == 1 && settings.reverse == 1; }, "-dr"},
+      {{"-d"}, [] { return settings.list_mode == 1; }, "-d"},
+      {{"-ii"}, [] { return settings.drive_summary == 2; }, "-ii"},
+      {{"-i", "-i"}, [] { return settings.drive_summary == 1; }, "-i twice"},
+      {{"-iii"}, [] { return settings.drive_summary == 1; }, "-iii: ii then i"},
+      {{"-,,,"}, [] { return level_limit == 3 && settings.level_limit_on == 1; }, "-,,,"},
+      {{"-,", "-,", "-,"}, [] { return level_limit == 3 && settings.level_limit_on == 1; }, "three -,"},
+      {{"-A", "-5", "-l", "-0", "-7", "-8", "-9", "-Z", "/~", "-", "/"},
+       [] {
+         Settings d;
+         return std::memcmp(&settings, &d, sizeof d) == 0;
+       },
+       "letters outside the table change nothing"},
+      {{"-c", "-c"}, [] { return settings.clear == 1; }, "-c twice"},
+      {{"-cpr"}, [] { return settings.clear == 0 && settings.pause == 0 && settings.reverse == 1; }, "-cpr"},
+      {{"/cpr"}, [] { return settings.clear == 0 && settings.pause == 0 && settings.reverse == 1; }, "/cpr"},
+      {{"-c\rp"}, [] { return settings.clear == 0 && settings.pause == 1; }, "CR ends the group"},
+      {{"-1"}, [] { return settings.format == 0; }, "-1"},
+      {{"-2"}, [] { return settings.format == 1; }, "-2"},
+      {{"-3"}, [] { return settings.format == 5; }, "-3"},
+      {{"-4"}, [] { return settings.format == 2; }, "-4"},
+      {{"-6"}, [] { return settings.format == 3; }, "-6"},
+      {{"-e"}, [] { return settings.sort == 0; }, "-e"},
+      {{"-s", "-n"}, [] { return settings.sort == 1; }, "-n"},
+      {{"-s"}, [] { return settings.sort == 2; }, "-s"},
+      {{"-t"}, [] { return settings.sort == 3; }, "-t"},
+      {{"-z"}, [] { return settings.sort == 4; }, "-z"},
+      {{"-f"}, [] { return settings.list_mode == 2; }, "-f"},
+      {{"-bgjkmpquvwx?h"},
+       [] {
+         return settings.batch == 1 && settings.dir_first == 0 && settings.low_ascii == 1 && settings.color == 0 &&
+                settings.minimize == 1 && settings.pause == 0 && settings.horz == 3 && settings.ucase == 1 &&
+                settings.show_about == 1 && settings.showSHRfiles == 1 && settings.exec_only == 1 &&
+                settings.show_help == 1;
+       },
+       "every toggle letter"},
+  };
+  for (const auto& c : cases) {
+    fake::FakePlatform p;
+    parse_all(c.tokens);
+    EXPECT_TRUE(c.holds()) << c.what;
+  }
+}
+
+TEST(OptionTokens, ExclusionsBatchTextsAndFilespecs) {
+  fake::FakePlatform p;
+  p.fs.add_file("C:\\WORK\\x.txt");
+  parse_all({"!*.bak", "!readme", "!*.tar.gz", "!.markdown", "[copy ", "]", "x.txt"});
+  ASSERT_EQ(exclusion_count, 3);
+  EXPECT_STREQ(exclusion_patterns[0], ".bak");
+  EXPECT_STREQ(exclusion_patterns[1], ".tar.gz");
+  EXPECT_STREQ(exclusion_patterns[2], ".markdow");
+  EXPECT_EQ(batch_prefix, "copy ");
+  EXPECT_EQ(batch_suffix, "");
+  ASSERT_EQ(filespec_count, 1u);
+  EXPECT_EQ(filespec_list[0], "C:\\WORK\\x.txt");
+
+  parse_all({"[", "]\"", "]"});
+  EXPECT_EQ(batch_prefix, "") << "a lone [ sets an empty prefix";
+  EXPECT_EQ(batch_suffix, "");
+}
+
+TEST(OptionTokens, TwentyExclusionsAtMost) {
+  fake::FakePlatform p;
+  for (int i = 0; i < 25; ++i) parse_option_token(("!." + std::to_string(i)).c_str());
+  EXPECT_EQ(exclusion_count, 20);
+  EXPECT_STREQ(exclusion_patterns[19], ".19");
+}
+
+// Runs fn and returns the exit status it ended with, or -1.
+int exit_status(const std::function<void()>& fn) {
+  try {
+    fn();
+  } catch (const ExitRequest& e) {
+    return e.status;
+  }
+  return -1;
+}
+
+TEST(OptionTokens, LimitsOfTheTextBuffers) {
+  {
+    fake::FakePlatform p;
+    const std::string ok39(39, 'p');
+    parse_option_token(("[" + ok39).c_str());
+    parse_option_token(("]" + ok39).c_str());
+    EXPECT_EQ(batch_prefix, ok39);
+    EXPECT_EQ(batch_suffix, ok39);
+    EXPECT_EQ(exit_status([] { parse_option_token(("[" + std::string(40, 'p')).c_str()); }), 2);
+    EXPECT_EQ(p.services.out, "Batch prefix too long (at most 39 characters)\n");
+  }
+  {
+    fake::FakePlatform p;
+    EXPECT_EQ(exit_status([] { parse_option_token(("]" + std::string(40, 's')).c_str()); }), 2);
+    EXPECT_EQ(p.services.out, "Batch suffix too long (at most 39 characters)\n");
+  }
+  {
+    fake::FakePlatform p;
+    // 1023 characters fit the token buffer; the pattern then fails only as a path.
+    EXPECT_EQ(exit_status([] { parse_option_token(("*" + std::string(1022, 'a')).c_str()); }), 2);
+    EXPECT_NE(p.services.out.find(": Invalid drive or path specified\n"), std::string::npos);
+  }
+  {
+    fake::FakePlatform p;
+    EXPECT_EQ(exit_status([] { parse_option_token(std::string(1024, 'a').c_str()); }), 2);
+    EXPECT_EQ(p.services.out, "Filespec too long (at most 1023 characters)\n");
+  }
+  {
+    fake::FakePlatform p;
+    EXPECT_EQ(exit_status([] { parse_option_token(("!" + std::string(1023, 'a')).c_str()); }), -1);
+    EXPECT_EQ(exit_status([] { parse_option_token(("!." + std::string(1023, 'a')).c_str()); }), 2);
+    EXPECT_EQ(exclusion_count, 0);
+  }
+}
+
+TEST(CommandLine, EnvironmentValueSplitsAtEverySpace) {
+  fake::FakePlatform p;
+  p.fs.add_dir("C:\\WORK\\sub");
+  std::string env = "-s sub -r";
+  std::string arg = "-r";
+  char* args[] = {env.data(), arg.data()};
+  parse_command_line(0, 2, args);
+  EXPECT_EQ(settings.sort, 2);
+  EXPECT_EQ(settings.reverse, 0) << "-r in the value and again on the command line cancel out";
+  ASSERT_EQ(filespec_count, 1u);
+  EXPECT_EQ(filespec_list[0], "C:\\WORK\\sub\\*");
+}
+
+TEST(CommandLine, EmptyPieceIsAnEmptyFilespec) {
+  fake::FakePlatform p;
+  std::string env = "-s  -r";
+  char* args[] = {env.data()};
+  EXPECT_EQ(exit_status([&] { parse_command_line(0, 1, args); }), 2);
+  EXPECT_EQ(settings.sort, 2);
+  EXPECT_EQ(settings.reverse, 0) << "the run ends at the empty piece";
+  EXPECT_EQ(p.services.out, ": Invalid drive or path specified\n");
+}
+
+TEST(CommandLine, EmptyPiecesInADriveLessDirectoryListIt) {
+  fake::FakePlatform p;
+  p.fs.add_dir("\\\\srv\\share\\dir");
+  p.fs.set_cwd("\\\\srv\\share\\dir");
+  std::string env = " -s  -r ";
+  char* args[] = {env.data()};
+  parse_command_line(0, 1, args);
+  EXPECT_EQ(settings.reverse, 1);
+  ASSERT_EQ(filespec_count, 3u) << "a space at either end and two in a row: three empty pieces";
+  EXPECT_EQ(filespec_list[2], "\\\\srv\\share\\dir\\*");
+}
+
+TEST(CommandLine, SlotZeroIsSkippedWithoutEnvironmentValue) {
+  fake::FakePlatform p;
+  std::string prog = "-s";
+  std::string arg = "-t";
+  char* args[] = {prog.data(), arg.data()};
+  parse_command_line(1, 2, args);
+  EXPECT_EQ(settings.sort, 3);
+  EXPECT_EQ(filespec_count, 0u);
+}
+
+struct FinalCase {
+  std::vector<std::string> tokens;
+  int columns;
+  uint8_t sort, reverse, horz, format;
+};
+
+TEST(FinalizeOptions, ColumnsFromFormatAndGroupedMode) {
+  const FinalCase cases[] = {
+      {{}, 4, 1, 0, 0, 2},
+      {{"-1"}, 1, 1, 0, 0, 0},
+      {{"-2"}, 2, 1, 0, 0, 1},
+      {{"-3"}, 3, 1, 0, 0, 5},
+      {{"-6"}, 6, 1, 0, 0, 3},
+      {{"-6", "-q", "-s", "-r"}, 1, 0, 0, 2, 3},
+      {{"-q", "-q"}, 4, 1, 0, 0, 2},
+      {{"-qh"}, 1, 0, 0, 2, 2},
+      {{"-h"}, 4, 1, 0, 1, 2},
+      {{"-d"}, 0, 1, 0, 0, 2},
+      {{"-d2"}, 0, 1, 0, 0, 2},
+      {{"-6", "-d3"}, 6, 1, 0, 0, 3},
+  };
+  for (const auto& c : cases) {
+    fake::FakePlatform p;
+    parse_all(c.tokens);
+    finalize_options();
+    const std::string what = c.tokens.empty() ? "(none)" : c.tokens[0] + "...";
+    EXPECT_EQ(columns, c.columns) << what;
+    EXPECT_EQ(settings.sort, c.sort) << what;
+    EXPECT_EQ(settings.reverse, c.reverse) << what;
+    EXPECT_EQ(settings.horz, c.horz) << what;
+    EXPECT_EQ(settings.format, c.format) << what;
+  }
+  {
+    fake::FakePlatform p;
+    settings.format = 4;  // from a configuration file
+    finalize_options();
+    EXPECT_EQ(columns, 4);
+    EXPECT_EQ(settings.format, 2);
+    settings.format = 9;
+    finalize_options();
+    EXPECT_EQ(settings.format, 2);
+  }
+}
+
+TEST(FinalizeOptions, LineDrawingSetAndColourOffWhenRedirected) {
+  fake::FakePlatform p;  // no console attached: standard output is a file
+  p.run({"kova", "-b"});
+  EXPECT_EQ(settings.color, 0);
+  EXPECT_EQ(line_drawing.frame_hline, static_cast<char>(205));
+  EXPECT_EQ(line_drawing.frame_vline, static_cast<char>(179));
+  EXPECT_EQ(line_drawing.frame_top_tee, static_cast<char>(209));
+  EXPECT_EQ(line_drawing.frame_bottom_tee, static_cast<char>(207));
+  EXPECT_EQ(line_drawing.frame_cross, static_cast<char>(216));
+
+  fake::FakePlatform q;
+  q.run({"kova", "-b", "-j"});
+  EXPECT_EQ(line_drawing.frame_hline, '=');
+  EXPECT_EQ(line_drawing.frame_vline, '|');
+  EXPECT_EQ(line_drawing.frame_top_tee, '+');
+  EXPECT_EQ(line_drawing.frame_bottom_tee, '+');
+  EXPECT_EQ(line_drawing.frame_cross, '+');
+}
+
+TEST(FinalizeOptions, ColourStaysOnAConsole) {
+  fake::FakePlatform p;
+  p.console.attach(80, 25);
+  p.run({"kova", "-b"});
+  EXPECT_EQ(settings.color, 1);
+}
+
+TEST(FinalizeOptions, ExecutablePatternsUnlessTree) {
+  {
+    fake::FakePlatform p;
+    parse_all({"-x"});
+    finalize_options();
+    ASSERT_EQ(filespec_count, 4u);
+    EXPECT_EQ(filespec_list[0], "C:\\WORK\\*.exe");
+    EXPECT_EQ(filespec_list[1], "C:\\WORK\\*.com");
+    EXPECT_EQ(filespec_list[2], "C:\\WORK\\*.bat");
+    EXPECT_EQ(filespec_list[3], "C:\\WORK\\*.btm");
+  }
+  {
+    fake::FakePlatform p;
+    parse_all({"-x", "-d", "-m"});
+    finalize_options();
+    EXPECT_EQ(filespec_count, 0u);
+    EXPECT_EQ(settings.exec_only, 0);
+    EXPECT_EQ(settings.minimize, 0);
+  }
+  {
+    fake::FakePlatform p;
+    parse_all({"-m", "-i"});
+    finalize_options();
+    EXPECT_EQ(settings.minimize, 0) << "the drive summary is never minimized";
+  }
+}
+
+TEST(FinalizeOptions, EnvironmentClearToggleHoldsUnlessCommandLineUndoesIt) {
+  {
+    fake::FakePlatform p;
+    p.services.env["kova"] = "-c -b";
+    p.run({"C:\\BIN\\kova.exe"});
+    EXPECT_EQ(settings.clear, 0);
+  }
+  {
+    fake::FakePlatform p;
+    p.services.env["kova"] = "-c -b";
+    p.run({"C:\\BIN\\kova.exe", "-c"});
+    EXPECT_EQ(settings.clear, 1);
+  }
+}
+
+}  // namespace
+}  // namespace kova

@@ -1,0 +1,210 @@
+#include "listing/reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "config/color_rules.h"
+#include "control/filespecs.h"
+#include "control/options.h"
+#include "control/settings.h"
+#include "fake/fake_platform.h"
+#include "listing/file_list.h"
+#include "platform/file_system.h"
+
+namespace kova {
+namespace {
+
+using platform::kAttrDirectory;
+
+std::vector<const file_entry*> entries() {
+  std::vector<const file_entry*> v;
+  for (const file_entry* e = file_list_head; e != nullptr; e = e->next) v.push_back(e);
+  return v;
+}
+
+std::vector<std::string> names() {
+  std::vector<std::string> v;
+  for (const file_entry* e : entries()) v.emplace_back(e->filename());
+  return v;
+}
+
+TEST(ReadFiles, SplitsBaseNameAndExtension) {
+  struct Case {
+    const char* name;
+    bool dir;
+    const char* base;
+    const char* ext;
+    uint8_t shortcut;
+  };
+  const Case cases[] = {
+      {"archive.tar.gz", false, "archive.tar", ".gz", 0}, {"README", false, "README", "", 0},
+      {"notes.markdown", false, "notes.markdown", "", 0}, {"page.torrent", false, "page", ".torrent", 0},
+      {".profile", false, "", ".profile", 0},             {".gitignore", false, ".gitignore", "", 0},
+      {"Start.LNK", false, "Start", ".LNK", 1},           {"x.lnk2", false, "x", ".lnk2", 0},
+      {"a.l?k", false, "a", ".l?k", 0},                   {"src.old", true, "src", ".old", 0},
+      {"trail.", false, "trail", ".", 0},
+  };
+  fake::FakePlatform p;
+  for (const auto& c : cases) {
+    if (c.dir) {
+      p.fs.add_dir(std::string("C:\\WORK\\") + c.name);
+    } else {
+      p.fs.add_file(std::string("C:\\WORK\\") + c.name);
+    }
+  }
+  add_filespec(".");
+  read_files(0);
+  const auto v = entries();
+  ASSERT_EQ(v.size(), std::size(cases));
+  EXPECT_EQ(file_count, static_cast<int32_t>(std::size(cases)));
+  for (size_t i = 0; i < v.size(); ++i) {
+    const Case& c = cases[i];
+    EXPECT_EQ(v[i]->filename(), c.name) << "read order";
+    EXPECT_EQ(v[i]->base_name(), c.base) << c.name;
+    EXPECT_EQ(v[i]->ext(), c.ext) << c.name;
+    EXPECT_EQ(v[i]->is_shortcut, c.shortcut) << c.name;
+    EXPECT_EQ(v[i]->is_dir, c.dir ? kAttrDirectory : 0u) << c.name;
+  }
+}
+
+TEST(ReadFiles, FiltersByAttributesAndMode) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> listed;
+  };
+  const Case cases[] = {
+      {{}, {"plain", "ro", "hid", "sys", ".config", "...", "sub"}},
+      {{"-a"}, {"plain", ".config", "...", "sub"}},
+      {{"-f"}, {"plain", "ro", "hid", "sys"}},
+      {{"-a", "-f"}, {"plain"}},
+  };
+  for (const auto& c : cases) {
+    fake::FakePlatform p;
+    p.fs.add_file("C:\\WORK\\plain");
+    p.fs.add_file("C:\\WORK\\ro").attributes |= platform::kAttrReadOnly;
+    p.fs.add_file("C:\\WORK\\hid").attributes |= platform::kAttrHidden;
+    p.fs.add_file("C:\\WORK\\sys").attributes |= platform::kAttrSystem;
+    p.fs.add_file("C:\\WORK\\label").attributes = platform::kAttrVolume | platform::kAttrArchive;
+    p.fs.add_dir("C:\\WORK\\.config");
+    p.fs.add_dir("C:\\WORK\\...");
+    p.fs.add_dir("C:\\WORK\\sub");
+    for (const auto& a : c.args) parse_option_token(a.c_str());
+    add_filespec(".");
+    read_files(0);  // the fake search returns "." and ".." first, as Windows does
+    EXPECT_EQ(names(), c.listed) << (c.args.empty() ? "defaults" : c.args[0]);
+    EXPECT_EQ(file_count, static_cast<int32_t>(c.listed.size()));
+  }
+}
+
+TEST(ReadFiles, TimesSizesAndWidth) {
+  for (int option = 0; option < 4; ++option) {
+    fake::FakePlatform p;
+    auto& n = p.fs.add_file("C:\\WORK\\t.bin", 0x123456789ull);
+    n.creation_time = 100;
+    n.access_time = 200;
+    n.write_time = 300;
+    p.fs.add_file("C:\\WORK\\\xCE\xA9mega.txt");  // Ωmega.txt: first character above U+00FF
+    settings.fdate_option = static_cast<uint8_t>(option);
+    add_filespec(".");
+    read_files(0);
+    const auto v = entries();
+    ASSERT_EQ(v.size(), 2u);
+    EXPECT_EQ(v[0]->ftime, option == 1 ? 200u : option == 2 ? 100u : 300u) << option;
+    EXPECT_EQ(v[0]->fsize, 0x123456789ull);
+    EXPECT_EQ(v[0]->attrib, platform::kAttrArchive);
+    EXPECT_EQ(v[1]->name_width, 9u) << "UTF-16 code units, not bytes";
+    EXPECT_EQ(p.console.code_page, 65001u) << "a name above U+00FF switches the console to UTF-8";
+  }
+}
+
+TEST(ReadFiles, LaterWideCharactersKeepTheCodePage) {
+  fake::FakePlatform p;
+  p.fs.add_file("C:\\WORK\\a\xCE\xA9.txt");
+  add_filespec(".");
+  read_files(0);
+  EXPECT_EQ(p.console.code_page, 437u);
+}
+
+TEST(ReadFiles, ColourFromTheRulesOnlyInColourMode) {
+  fake::FakePlatform p;
+  p.fs.add_file("C:\\WORK\\a.cpp");
+  p.fs.add_file("C:\\WORK\\b.zzz");
+  p.fs.add_file("C:\\WORK\\noext");
+  const ext_color_rule rules[] = {{14, ".cpp"}, {13, ".c*"}};
+  for (const auto& r : rules) ext_color_rules[ext_rule_count++] = r;
+  add_filespec(".");
+  settings.color = 0;
+  read_files(0);
+  for (const file_entry* e : entries()) EXPECT_EQ(e->ext_color, 0) << e->filename();
+  empty_file_list();
+  settings.color = 1;
+  read_files(0);
+  const auto v = entries();
+  ASSERT_EQ(v.size(), 3u);
+  EXPECT_EQ(v[0]->ext_color, 14) << "the first matching rule wins";
+  EXPECT_EQ(v[1]->ext_color, settings.colordefalt);
+  EXPECT_EQ(v[2]->ext_color, settings.colordefalt) << "an empty extension matches no dotted pattern";
+}
+
+TEST(ReadFiles, FailedConversionIsTracedAndReadsNothing) {
+  fake::FakePlatform p;
+  p.fs.add_file("C:\\WORK\\a.txt");
+  add_filespec(".");
+  p.fs.fail_conversion("C:\\WORK\\*", 1113);
+  read_files(0);
+  EXPECT_EQ(file_count, 0);
+  EXPECT_EQ(file_list_head, nullptr);
+  ASSERT_EQ(p.services.traces.size(), 1u);
+  EXPECT_EQ(p.services.traces[0], "C:\\WORK\\*: a2u failed: 1113\n");
+}
+
+TEST(ReadFiles, SearchThatCannotStartReadsNothingSilently) {
+  fake::FakePlatform p;
+  p.fs.add_file("C:\\WORK\\a.txt");
+  add_filespec(".");
+  p.fs.fail_search("C:\\WORK\\*");
+  read_files(0);
+  EXPECT_EQ(file_count, 0);
+  EXPECT_TRUE(p.services.traces.empty());
+}
+
+TEST(ReadFiles, TwoFilespecsAppendWithoutDroppingDuplicates) {
+  fake::FakePlatform p;
+  p.fs.add_file("C:\\WORK\\a.txt");
+  p.fs.add_file("C:\\WORK\\b.c");
+  add_filespec("*.txt");
+  add_filespec("*");
+  read_files(0);
+  read_files(1);
+  EXPECT_EQ(names(), (std::vector<std::string>{"a.txt", "a.txt", "b.c"}));
+  EXPECT_EQ(file_list_tail, entries().back());
+}
+
+TEST(ReadFiles, BatchByNameAsksForNamesAndTypesOnly) {
+  struct Case {
+    std::vector<std::string> args;
+    platform::FindDetail detail;
+  };
+  const Case cases[] = {
+      {{"-b"}, platform::FindDetail::kNamesAndTypes},
+      {{"-b", "-e"}, platform::FindDetail::kNamesAndTypes},
+      {{"-b", "-z"}, platform::FindDetail::kNamesAndTypes},
+      {{"-b", "-s"}, platform::FindDetail::kFull},
+      {{"-b", "-t"}, platform::FindDetail::kFull},
+      {{"-b", "-a"}, platform::FindDetail::kFull},
+      {{}, platform::FindDetail::kFull},
+  };
+  for (const auto& c : cases) {
+    fake::FakePlatform p;
+    for (const auto& a : c.args) parse_option_token(a.c_str());
+    add_filespec(".");
+    read_files(0);
+    ASSERT_EQ(p.fs.searches.size(), 1u);
+    EXPECT_EQ(p.fs.searches[0].second, c.detail) << (c.args.size() > 1 ? c.args[1] : "");
+  }
+}
+
+}  // namespace
+}  // namespace kova

@@ -1,0 +1,213 @@
+#include "listing/sort.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "control/settings.h"
+#include "fake/fake_platform.h"
+#include "listing/file_list.h"
+
+namespace kova {
+namespace {
+
+struct Item {
+  const char* name;
+  uint64_t size = 0;
+  uint64_t time = 0;
+  bool dir = false;
+};
+
+// Builds the file list in read order, as the reader would.
+void fill(const std::vector<Item>& items) {
+  empty_file_list();
+  for (const Item& it : items) {
+    file_entry* e = new_entry();
+    e->name = store_name(it.name);
+    e->name_len = static_cast<uint32_t>(std::string_view(it.name).size());
+    split_name(*e);
+    e->fsize = it.size;
+    e->ftime = it.time;
+    e->is_dir = it.dir ? 0x10 : 0;
+    append_entry(e);
+    ++file_count;
+  }
+}
+
+std::vector<std::string> sorted(const std::vector<Item>& items, uint8_t sort, bool reverse, bool dir_first) {
+  fill(items);
+  settings.sort = sort;
+  settings.reverse = reverse ? 1 : 0;
+  settings.dir_first = dir_first ? 1 : 0;
+  sort_files();
+  std::vector<std::string> out;
+  for (const file_entry* e = file_list_head; e != nullptr; e = e->next) out.emplace_back(e->filename());
+  EXPECT_EQ(out.size(), items.size());
+  return out;
+}
+
+using Names = std::vector<std::string>;
+
+TEST(SortFiles, ExtensionThenFullName) {
+  fake::FakePlatform p;
+  EXPECT_EQ(sorted({{"c.txt"}, {"a.TXT"}, {"b.c"}}, 0, false, false), (Names{"b.c", "a.TXT", "c.txt"}));
+  EXPECT_EQ(sorted({{"c.txt"}, {"a.TXT"}, {"b.c"}}, 0, true, false), (Names{"c.txt", "a.TXT", "b.c"}));
+  EXPECT_EQ(sorted({{"x.c"}, {"README"}, {"b"}, {"a.b"}}, 0, false, false), (Names{"b", "README", "a.b", "x.c"}));
+  EXPECT_EQ(sorted({{"x.c"}, {"README"}, {"b"}, {"a.b"}}, 0, true, false), (Names{"x.c", "a.b", "README", "b"}));
+}
+
+TEST(SortFiles, NameIsTheFullNameWithoutLocale) {
+  fake::FakePlatform p;
+  // Underscore (0x5F) before letters; only A-Z fold; bytes from 0x80 up stay above.
+  EXPECT_EQ(sorted({{"b"}, {"\xC3\xA9t\xC3\xA9"}, {"_x"}, {"A"}, {"Zed"}, {"a_"}}, 1, false, false),
+            (Names{"_x", "A", "a_", "b", "Zed", "\xC3\xA9t\xC3\xA9"}));
+  // Same name apart from case: equal in both keys, so read order decides both ways.
+  EXPECT_EQ(sorted({{"Same.c"}, {"same.C"}, {"a.z"}}, 1, false, false), (Names{"a.z", "Same.c", "same.C"}));
+  EXPECT_EQ(sorted({{"Same.c"}, {"same.C"}, {"a.z"}}, 1, true, false), (Names{"Same.c", "same.C", "a.z"}));
+  // Name ties broken by the extension pass: the full name already differs.
+  EXPECT_EQ(sorted({{"a.b.c"}, {"a.b"}, {"a"}}, 1, false, false), (Names{"a", "a.b", "a.b.c"}));
+}
+
+TEST(SortFiles, SizeKeepsReadOrderForTiesBothWays) {
+  fake::FakePlatform p;
+  const std::vector<Item> items = {{"first", 5}, {"big", 1ull << 40}, {"second", 5}, {"small", 1}, {"third", 5}};
+  EXPECT_EQ(sorted(items, 2, false, false), (Names{"small", "first", "second", "third", "big"}));
+  EXPECT_EQ(sorted(items, 2, true, false), (Names{"big", "first", "second", "third", "small"}));
+}
+
+TEST(SortFiles, DateUsesTheStoredTimeAsSigned) {
+  fake::FakePlatform p;
+  const std::vector<Item> items = {{"new", 0, 300}, {"old", 0, 100}, {"tie1", 0, 200}, {"neg", 0, 1ull << 63},
+                                   {"tie2", 0, 200}};
+  EXPECT_EQ(sorted(items, 3, false, false), (Names{"neg", "old", "tie1", "tie2", "new"}));
+  EXPECT_EQ(sorted(items, 3, true, false), (Names{"new", "tie1", "tie2", "old", "neg"}));
+}
+
+TEST(SortFiles, DateFollowsTheTimeTheReaderChose) {
+  for (uint8_t option : {0, 1, 2}) {
+    fake::FakePlatform p;
+    auto& a = p.fs.add_file("C:\\WORK\\a");
+    a.write_time = 1, a.access_time = 3, a.creation_time = 2;
+    auto& b = p.fs.add_file("C:\\WORK\\b");
+    b.write_time = 2, b.access_time = 1, b.creation_time = 3;
+    auto& c = p.fs.add_file("C:\\WORK\\c");
+    c.write_time = 3, c.access_time = 2, c.creation_time = 1;
+    p.fs.add_dir("C:\\BIN");
+    const std::string o = "-o" + std::to_string(option);
+    ASSERT_EQ(p.run({"C:\\BIN\\kova.exe", "-b", "-t", o}), 0);
+    const char* expected[] = {"a\nb\nc\n", "b\nc\na\n", "c\na\nb\n"};
+    EXPECT_EQ(p.services.out, expected[option]) << o;
+  }
+}
+
+TEST(SortFiles, NoneAndDirectoriesFirst) {
+  fake::FakePlatform p;
+  const std::vector<Item> items = {{"z"}, {"dirB", 0, 0, true}, {"a"}, {"dirA", 0, 0, true}};
+  EXPECT_EQ(sorted(items, 4, false, false), (Names{"z", "dirB", "a", "dirA"}));
+  EXPECT_EQ(sorted(items, 4, true, false), (Names{"z", "dirB", "a", "dirA"}));
+  EXPECT_EQ(sorted(items, 4, false, true), (Names{"dirB", "dirA", "z", "a"}));
+  EXPECT_EQ(sorted(items, 1, true, true), (Names{"dirB", "dirA", "z", "a"})) << "directories first with reverse too";
+  EXPECT_EQ(sorted(items, 9, false, false), (Names{"z", "dirB", "a", "dirA"})) << "other values: read order";
+}
+
+TEST(SortFiles, MergeSortIsStableAndForwardWhateverRanBefore) {
+  fake::FakePlatform p;
+  std::vector<Item> items;
+  std::vector<std::string> keep;
+  for (int i = 0; i < 1000; ++i) keep.push_back("n" + std::to_string(i));
+  for (int i = 0; i < 1000; ++i) items.push_back({keep[i].c_str(), static_cast<uint64_t>((i * 7919) % 13)});
+  // A reversed pass first, then a plain call of the merge with the same comparator.
+  sorted(items, 2, true, false);
+  fill(items);
+  file_list_head = merge_sort_list(file_list_head, compare_size);
+  uint64_t last_size = 0;
+  int last_index = -1;
+  for (const file_entry* e = file_list_head; e != nullptr; e = e->next) {
+    const int index = std::stoi(std::string(e->filename().substr(1)));
+    ASSERT_GE(e->fsize, last_size);
+    if (e->fsize == last_size) {
+      ASSERT_GT(index, last_index) << "ties keep their order";
+    }
+    last_size = e->fsize;
+    last_index = index;
+  }
+  EXPECT_EQ(merge_sort_list(nullptr, compare_size), nullptr);
+}
+
+// The passes exactly as the order is defined (secondary key first, each a
+// stable sort, directories last), on a copy: the program's sort must give
+// the same order for every setting.
+std::vector<const file_entry*> reference_order(std::vector<const file_entry*> v, uint8_t sort, bool reverse,
+                                               bool dir_first) {
+  auto run = [&](entry_comparator c, bool rev) {
+    std::stable_sort(v.begin(), v.end(),
+                     [&](const file_entry* a, const file_entry* b) { return rev ? c(b, a) < 0 : c(a, b) < 0; });
+  };
+  if (sort == 0) {
+    run(compare_name, reverse);
+    run(compare_ext, reverse);
+  } else if (sort == 1) {
+    run(compare_ext, reverse);
+    run(compare_name, reverse);
+  } else if (sort == 2) {
+    run(compare_size, reverse);
+  } else if (sort == 3) {
+    run(compare_time, reverse);
+  }
+  if (dir_first) run(compare_dir_first, false);
+  return v;
+}
+
+TEST(SortFiles, SameOrderAsThePassesForEverySetting) {
+  fake::FakePlatform p;
+  const char* stems[] = {"a", "A", "b", "_x", "readme", "README", "Readme", "\xC3\xA9", "zz", "a.b", "abcdefgh",
+                         "abcdefghi", "abcdefgH"};
+  const char* exts[] = {"", ".c", ".C", ".txt", ".TXT", ".markdown", ".", ".a.b"};
+  std::vector<std::string> pool;
+  std::vector<Item> items;
+  unsigned seed = 12345;
+  auto rnd = [&seed](unsigned n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  pool.reserve(600);
+  for (int i = 0; i < 600; ++i) pool.push_back(std::string(stems[rnd(std::size(stems))]) + exts[rnd(std::size(exts))]);
+  for (const auto& name : pool) items.push_back({name.c_str(), rnd(4), rnd(5), rnd(5) == 0});
+  for (uint8_t sort = 0; sort <= 4; ++sort) {
+    for (bool reverse : {false, true}) {
+      for (bool dir_first : {false, true}) {
+        fill(items);
+        std::vector<const file_entry*> read;
+        for (const file_entry* e = file_list_head; e != nullptr; e = e->next) read.push_back(e);
+        const auto expected = reference_order(read, sort, reverse, dir_first);
+        settings.sort = sort;
+        settings.reverse = reverse ? 1 : 0;
+        settings.dir_first = dir_first ? 1 : 0;
+        sort_files();
+        std::vector<const file_entry*> got;
+        for (const file_entry* e = file_list_head; e != nullptr; e = e->next) got.push_back(e);
+        EXPECT_EQ(got, expected) << "sort " << int(sort) << " reverse " << reverse << " dir_first " << dir_first;
+      }
+    }
+  }
+}
+
+TEST(SortFiles, ComparatorsSigns) {
+  fake::FakePlatform p;
+  fill({{"b.c", 2, 5, true}, {"a.C", 1, 6, false}});
+  const file_entry* a = file_list_head;
+  const file_entry* b = a->next;
+  EXPECT_GT(compare_name(a, b), 0);
+  EXPECT_EQ(compare_ext(a, b), 0);
+  EXPECT_EQ(compare_size(a, b), 1);
+  EXPECT_EQ(compare_size(b, a), -1);
+  EXPECT_EQ(compare_time(a, b), -1);
+  EXPECT_EQ(compare_dir_first(a, b), -1);
+  EXPECT_EQ(compare_dir_first(b, a), 1);
+  EXPECT_EQ(compare_dir_first(a, a), 0);
+}
+
+}  // namespace
+}  // namespace kova
