@@ -8,6 +8,8 @@
 #include "control/filespecs.h"
 #include "control/settings.h"
 #include "listing/exclusions.h"
+#include "platform/file_system.h"
+#include "platform/platform.h"
 
 namespace kova {
 
@@ -108,8 +110,16 @@ void parse_option_token(const char* token) {
       if (dot != std::string::npos) add_exclusion(text.c_str() + dot);
       break;
     }
-    case '-':
     case '/':
+      // Where '/' is the path separator it begins an absolute path, which
+      // must stay a filespec; only '-' introduces options there.
+      if (platform::fs().separator() == '/') {
+        add_filespec(limited(token, kTokenTextMax, "Filespec"));
+        break;
+      }
+      parse_letters(token + 1);
+      break;
+    case '-':
       parse_letters(token + 1);
       break;
     case '[':

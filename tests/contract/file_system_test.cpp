@@ -347,13 +347,13 @@ TYPED_TEST(FileSystemContract, TextFileReadsBackInPiecesLikeFgets) {
   EXPECT_EQ(pieces, (std::vector<std::string>{"first line\n", "second\n", "\n", "last"}));
 }
 
-#ifdef _WIN32
-// The run-time library's text mode: CR LF on disk, LF in the program.
+// Text mode: CR LF on disk reads as LF on both builds (a kova.ini written
+// on Windows works on POSIX too); writing gives CR LF only on Windows.
 TEST(RealTextFiles, CrLfOnDiskReadsAsLf) {
   RealBackend b;
   {
-    std::ofstream raw(b.root() + "\\dos.ini", std::ios::binary);
-    raw << "a=1\r\nb=2\r\n";
+    std::ofstream raw(b.path("dos.ini"), std::ios::binary);
+    raw << "a=1\r\nb=2\r\nlone\rcr\n";
   }
   int error = -1;
   auto in = b.fs().open_text_read(b.path("dos.ini"), error);
@@ -361,18 +361,21 @@ TEST(RealTextFiles, CrLfOnDiskReadsAsLf) {
   std::vector<std::string> pieces;
   std::string piece;
   while (in->read_piece(piece, 100)) pieces.push_back(piece);
-  EXPECT_EQ(pieces, (std::vector<std::string>{"a=1\n", "b=2\n"}));
+  EXPECT_EQ(pieces, (std::vector<std::string>{"a=1\n", "b=2\n", "lone\rcr\n"}));
 
   {
     auto out = b.fs().create_text_write(b.path("new.ini"), error);
     ASSERT_NE(out, nullptr);
     out->write("x\ny\n");
   }
-  std::ifstream check(b.root() + "\\new.ini", std::ios::binary);
+  std::ifstream check(b.path("new.ini"), std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(check)), std::istreambuf_iterator<char>());
+#ifdef _WIN32
   EXPECT_EQ(bytes, "x\r\ny\r\n");
-}
+#else
+  EXPECT_EQ(bytes, "x\ny\n");
 #endif
+}
 
 TYPED_TEST(FileSystemContract, TextFilesFailWithTheRuntimeErrorNumber) {
   auto& fs = this->fs();

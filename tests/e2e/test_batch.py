@@ -154,6 +154,15 @@ class BatchListing(unittest.TestCase):
         self.assertEqual(self.listing(["sub\\*.txt" if is_wine() else "sub/*.txt", "*.gz"]),
                          "archive.tar.gz\n\ninner.txt\n")
 
+    def test_absolute_path(self):
+        if is_wine():
+            # On Windows '/' introduces options: /b is the batch letter.
+            self.assertEqual(self.listing(["/b", "-b", "sub"]), "inner.txt\nx.bak\n")
+        else:
+            # Where '/' is the separator it begins a path, never options.
+            self.assertEqual(self.listing([self.fx.path("sub")]), "inner.txt\nx.bak\n")
+            self.assertEqual(self.listing([self.fx.path("sub") + "/*.txt"]), "inner.txt\n")
+
     def test_duplicate_filespecs(self):
         self.assertEqual(self.listing(["*.c", "*.*", "*.C"]), self.listing([]))
         self.assertEqual(self.listing(["*.C", "*.c"]), "delta.C\ngamma.c\n")

@@ -26,6 +26,11 @@ class StdioInput final : public TextInput {
     if (std::fgets(buffer_.data(), static_cast<int>(buffer_.size()), f_) == nullptr) return false;
     // fgets stops at a NUL byte's terminator too; the piece ends there.
     out.assign(buffer_.data());
+    // A file written on Windows ends its lines in CR LF: read it as text
+    // mode there would.
+    if (out.size() >= 2 && out[out.size() - 2] == '\r' && out.back() == '\n') {
+      out.erase(out.size() - 2, 1);
+    }
     return true;
   }
 
