@@ -143,9 +143,11 @@ void list_files() {
   if (file_count != 0) sort_files();
   if (settings.batch != 0) {
     for (file_entry* e = file_list_head; e != nullptr; e = e->next) {
-      stdout_write(batch_prefix);
+      // The prefix and suffix may come from the environment: shown as
+      // safely as the names on a terminal, written as given elsewhere.
+      stdout_write_name(batch_prefix);
       stdout_write_name(e->filename());
-      stdout_write(batch_suffix);
+      stdout_write_name(batch_suffix);
       stdout_write("\n");
     }
     return;

@@ -11,20 +11,22 @@ const char* const error_messages[] = {"", "Out of memory", "Invalid drive or pat
 void error_exit(int status, const char* name) {
   if (status != 0) {
     const char* msg = (status > 0 && status < 3) ? error_messages[status] : "";
-    std::string line;
+    // The name is the user's filespec, or the path it resolved to: on a
+    // terminal its control characters must not act as escape sequences.
     if (name != nullptr) {
-      line = std::string(name) + ": " + msg + "\n";
-    } else {
-      line = std::string(msg) + "\n";
+      stdout_write_name(name);
+      stdout_write(": ");
     }
-    stdout_write(line);
+    stdout_write(msg);
+    stdout_write("\n");
   }
   finish_output();
   throw ExitRequest{status};
 }
 
 void fail_with(int status, const std::string& text) {
-  stdout_write(text + "\n");
+  stdout_write_name(text);  // may echo the user's token
+  stdout_write("\n");
   finish_output();
   throw ExitRequest{status};
 }

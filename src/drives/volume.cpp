@@ -1,13 +1,56 @@
 #include "drives/volume.h"
 
-// Placeholder until the volume query lands.
+#include "platform/file_system.h"
+#include "platform/platform.h"
+#include "platform/volumes.h"
+
 namespace kova {
 
 VolumeInfo volume_info;
+std::string drive_root = "A:\\";
 
-bool get_volume_info(const std::string& /*path*/) {
-  volume_info = VolumeInfo{};
-  return false;
+namespace {
+
+constexpr uint64_t kDefaultCluster = 4096;
+
+}  // namespace
+
+bool get_volume_info(const std::string& path) {
+  platform::Volumes& vols = platform::volumes();
+  // Without drive letters there is no "X:\" root to ask: every question
+  // goes to the path itself.
+  const bool letters = platform::fs().has_drive_letters();
+  const char first = path.empty() ? '\0' : path[0];
+  if (first != '\0') drive_root[0] = first;
+
+  const bool drive_path = letters && path.size() >= 2 && path[1] == ':';
+  const std::string& info_root = drive_path ? drive_root : path;
+  std::string label;
+  std::string fs_name;
+  bool ok = vols.volume_information(info_root, label, fs_name);
+  if (ok) {
+    volume_info.fs_name = fs_name;
+    volume_info.label = label.empty() ? "undefined" : label;
+  } else {
+    volume_info.label = "undefined";
+  }
+
+  // The cluster root is built from the first character even when the path
+  // has no drive letter, so a UNC path asks for "\:\" and falls back.
+  std::string cluster_root = letters ? std::string(1, first) + ":\\" : path;
+  uint64_t cluster = 0;
+  volume_info.cluster_size = vols.cluster_size(cluster_root, cluster) ? cluster : kDefaultCluster;
+
+  uint64_t total = 0;
+  uint64_t free_bytes = 0;
+  if (vols.disk_space(path, total, free_bytes)) {
+    volume_info.total_bytes = total;
+    volume_info.free_bytes = free_bytes;
+  } else {
+    volume_info.total_bytes = 0;
+    volume_info.free_bytes = 0;
+  }
+  return ok;
 }
 
 }  // namespace kova

@@ -16,6 +16,12 @@ struct VolumeInfo {
 
 extern VolumeInfo volume_info;
 
+// A drive letter, ":\\": its first byte is replaced on each use (the drive
+// summary walks the letters with it).
+extern std::string drive_root;
+
+// False when the label and file-system query failed; the cluster size and
+// byte totals are filled in either case.
 bool get_volume_info(const std::string& path);
 
 }  // namespace kova

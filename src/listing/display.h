@@ -5,4 +5,7 @@ namespace kova {
 
 void display_files();
 
+// The layout values and the header count back to process start (tests).
+void reset_listing_state();
+
 }  // namespace kova

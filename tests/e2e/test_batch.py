@@ -6,6 +6,8 @@ Where wine answers differently from Windows, the expected text says so at
 the place it differs; everything else is one golden text for both."""
 
 import os
+import shutil
+import signal
 import subprocess
 import unittest
 
@@ -223,6 +225,29 @@ class BatchListing(unittest.TestCase):
         self.assertIn(b"esc?name.txt", screen)
         self.assertNotIn(b"esc\x1bname", screen)
         self.assertIn(b"\xce\xa9mega.txt", screen)
+
+    @unittest.skipIf(is_wine(), "the console tests cover the Windows build in a pty")
+    def test_message_echoing_the_filespec_never_reaches_a_terminal_raw(self):
+        cmd = "%s -b 'x\x1b[2Jq'" % self.kova.exe
+        proc = subprocess.run(["script", "-qec", cmd, "/dev/null"], cwd=self.fx.root, env=self.kova.env(),
+                              stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, timeout=60)
+        self.assertIn(b"x?[2Jq: Invalid drive or path specified", proc.stdout)
+        self.assertNotIn(b"\x1b[2J", proc.stdout)
+
+    def test_reader_gone_ends_the_run(self):
+        # With SIGPIPE ignored (or on Windows, which has none) a closed pipe
+        # must end the listing, not let it run on for nobody.
+        fx = Fixture()
+        self.addCleanup(shutil.rmtree, fx.root, True)
+        for i in range(3000):
+            fx.file("%s%05d.dat" % ("n" * 60, i))
+        proc = subprocess.Popen(self.kova.command(["-b"]), cwd=fx.root, env=self.kova.env(),
+                                stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                preexec_fn=lambda: signal.signal(signal.SIGPIPE, signal.SIG_IGN))
+        first = proc.stdout.readline()
+        proc.stdout.close()
+        self.assertEqual(proc.wait(timeout=60), 1)
+        self.assertTrue(first.startswith(b"n" * 60), first)
 
 
 if __name__ == "__main__":

@@ -27,7 +27,10 @@ void PosixProcess::write_stdout(std::string_view bytes) {
     const ssize_t n = ::write(STDOUT_FILENO, p, left);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return;  // a closed pipe or full disk: nothing more can be shown
+      // Nobody reads any more (SIGPIPE was ignored by whoever started us):
+      // end now, as the signal would have, rather than list on for nobody.
+      if (errno == EPIPE) _exit(1);
+      return;  // a full disk: nothing more can be shown
     }
     p += n;
     left -= static_cast<size_t>(n);

@@ -31,7 +31,13 @@ void write_all(HANDLE h, const char* p, size_t left) {
   while (left > 0) {
     const DWORD chunk = left > 0x10000 ? 0x10000 : static_cast<DWORD>(left);
     DWORD written = 0;
-    if (!WriteFile(h, p, chunk, &written, nullptr) || written == 0) return;  // a closed pipe, a full disk
+    if (!WriteFile(h, p, chunk, &written, nullptr) || written == 0) {
+      // Nobody reads any more: end now rather than list on for nobody.
+      // Output that is a pipe carries no console attribute to restore.
+      const DWORD e = GetLastError();
+      if (e == ERROR_NO_DATA || e == ERROR_BROKEN_PIPE) ExitProcess(1);
+      return;  // a full disk: nothing more can be shown
+    }
     p += written;
     left -= written;
   }

@@ -136,3 +136,37 @@ TEST(AddFilespec, MissingFileOnTheCommandLine) {
 
 }  // namespace
 }  // namespace kova
+
+namespace kova {
+namespace {
+
+// The message echoes what the user typed: on a terminal its control
+// characters must not act; a file keeps the bytes.
+TEST(AddFilespec, MessagesCannotSendControlsToATerminal) {
+  struct Case {
+    std::vector<std::string> args;
+    bool terminal;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"kova", "x\x1b[2Jq"}, true, "C:\\WORK\\x?[2Jq: Invalid drive or path specified\n"},
+      {{"kova", "x\x1b[2Jq"}, false, "C:\\WORK\\x\x1b[2Jq: Invalid drive or path specified\n"},
+      {{"kova", "x\x1b]0;t\x07"}, true, "C:\\WORK\\x?]0;t?: Invalid drive or path specified\n"},
+  };
+  for (const auto& c : cases) {
+    fake::FakePlatform p;
+    p.services.terminal = c.terminal;
+    EXPECT_EQ(p.run(c.args), 2);
+    EXPECT_EQ(p.services.out, c.message);
+  }
+  fake::FakePlatform p;
+  p.services.terminal = true;
+  std::vector<std::string> args = {"kova"};
+  for (int i = 0; i < 20; ++i) args.push_back("*." + std::to_string(i));
+  args.push_back("*.\x1b[2J");
+  EXPECT_EQ(p.run(args), 2);
+  EXPECT_EQ(p.services.out, "*.?[2J: Too many filespecs (at most 20)\n");
+}
+
+}  // namespace
+}  // namespace kova

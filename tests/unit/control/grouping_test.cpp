@@ -76,6 +76,15 @@ TEST_F(Grouping, PrefixSuffixQuotedForAScript) {
   EXPECT_EQ(run({"[del \"", "]\" /q", "*.txt"}), "del \"a.txt\" /q\ndel \"b.txt\" /q\n");
 }
 
+TEST_F(Grouping, PrefixAndSuffixCannotSendControlsToATerminal) {
+  p.services.terminal = true;
+  EXPECT_EQ(run({"[\x1b[2J", "]\x1b]0;t\x07", "*.txt"}), "?[2Ja.txt?]0;t?\n?[2Jb.txt?]0;t?\n");
+}
+
+TEST_F(Grouping, PrefixAndSuffixReachAFileAsGiven) {
+  EXPECT_EQ(run({"[\x1b", "]\x01", "a.txt"}), "\x1b" "a.txt\x01\n");
+}
+
 TEST_F(Grouping, EmptyGroupPrintsNothingInBatchMode) {
   EXPECT_EQ(run({"*.none", "nodir\\*.txt"}), "\n") << "only the blank line between the two groups";
 }

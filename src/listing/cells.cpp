@@ -1,0 +1,201 @@
+#include "listing/cells.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "console/output.h"
+#include "control/settings.h"
+#include "listing/layout.h"
+#include "platform/clock.h"
+#include "platform/file_system.h"
+#include "platform/platform.h"
+#include "platform/utf.h"
+#include "util/commas.h"
+
+namespace kova {
+
+const std::array<const char*, 12> month_names = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+const std::array<CellPrinter, 7> cell_renderers = {print_cell_none, print_cell_1col, print_cell_2col, print_cell_none,
+                                                   print_cell_4col, print_cell_none, print_cell_6col};
+
+namespace {
+
+constexpr uint8_t kIntensity = 8;
+
+struct TimeCache {
+  uint64_t second = UINT64_MAX;
+  platform::CalendarTime fields;
+};
+TimeCache g_time_cache;
+
+// A time the system cannot turn into a date shows as zeros in January.
+// Neighbours in a listing often share their second, and the fields depend
+// on nothing finer: each second is converted once.
+platform::CalendarTime local_time(uint64_t ftime) {
+  const uint64_t second = ftime / 10000000ULL;
+  if (second == g_time_cache.second) return g_time_cache.fields;
+  platform::CalendarTime c{0, 1, 0, 0, 0, 0};
+  if (auto t = platform::clock().to_local(ftime)) c = *t;
+  if (c.month < 1 || c.month > 12) c.month = 1;
+  g_time_cache = TimeCache{second, c};
+  return c;
+}
+
+// printf's "%0*d" of a value that is not negative.
+void append_number(std::string& s, long value, int digits) {
+  char buf[24];
+  int n = 0;
+  unsigned long v = value < 0 ? 0UL : static_cast<unsigned long>(value);
+  do {
+    buf[n++] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v != 0 && n < 24);
+  for (int i = n; i < digits; ++i) s += '0';
+  while (n > 0) s += buf[--n];
+}
+
+const char* month_name(int month) { return month_names[static_cast<size_t>(month - 1)]; }
+
+void print_name(const file_entry& e, bool filler) {
+  put_field(name_color(e), e.filename(), e.name_width);
+  if (!filler) return;
+  const int64_t gap = static_cast<int64_t>(name_field_width) - static_cast<int64_t>(e.name_width);
+  if (gap > 0) put_repeat(settings.colorframe, ' ', static_cast<int>(gap));
+}
+
+void print_size(const SizeField& f) {
+  put_text(settings.colorsize, f.text);
+  if (f.unit != 0) {
+    const char unit[3] = {f.unit, ' ', '\0'};
+    put_text(static_cast<uint8_t>(settings.colorsize ^ kIntensity), unit);
+  }
+}
+
+// The seven-character size of the two- and four-column cells.
+void print_short_size(const file_entry& e) {
+  if (e.is_dir != 0) {
+    put_text(settings.colordir, " [DIR] ");
+    return;
+  }
+  print_size(size_field_2col(e.fsize, settings.sizeopt));
+}
+
+}  // namespace
+
+uint32_t text_width(std::string_view text) {
+  return utf8_output() ? platform::utf16_width(text) : static_cast<uint32_t>(text.size());
+}
+
+uint8_t name_color(const file_entry& e) {
+  const uint8_t shr = static_cast<uint8_t>(e.attrib & 7);
+  if (shr != 0 && settings.showSHRfiles != 0) return static_cast<uint8_t>(shr | settings.colorSHR);
+  return e.is_dir != 0 ? settings.colordir : e.ext_color;
+}
+
+SizeField size_field_1col(uint64_t size, uint8_t sizeopt) {
+  char buf[64];
+  if (sizeopt == 1 || sizeopt == 2) {
+    const uint64_t scaled = sizeopt == 1 ? size / 1000 : size / 1000000;
+    std::snprintf(buf, sizeof buf, "%13s", format_with_commas(scaled));
+    return {buf, sizeopt == 1 ? 'K' : 'M'};
+  }
+  std::snprintf(buf, sizeof buf, "%14s ", format_with_commas(size));
+  return {buf, 0};
+}
+
+SizeField size_field_2col(uint64_t size, uint8_t sizeopt) {
+  char buf[32];
+  if (size > 99999999 || sizeopt == 2) {
+    std::snprintf(buf, sizeof buf, "%5u", static_cast<uint32_t>(size / 1000000));
+    return {buf, 'M'};
+  }
+  if (size > 999999 || sizeopt == 1) {
+    std::snprintf(buf, sizeof buf, "%5u", static_cast<uint32_t>(size / 1000));
+    return {buf, 'K'};
+  }
+  std::snprintf(buf, sizeof buf, "%6u ", static_cast<uint32_t>(size));
+  return {buf, 0};
+}
+
+std::string attribute_field(uint16_t attrib, bool long_attr) {
+  if (long_attr) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%08X ", static_cast<unsigned>(attrib));
+    return buf;
+  }
+  struct Letter {
+    uint16_t bit;
+    char ch;
+  };
+  static constexpr Letter kLetters[] = {{platform::kAttrArchive, 'a'}, {platform::kAttrDirectory, 'd'},
+                                        {platform::kAttrSystem, 's'},  {platform::kAttrHidden, 'h'},
+                                        {platform::kAttrReadOnly, 'r'}, {platform::kAttrReparse, 'l'}};
+  std::string s;
+  for (const Letter& l : kLetters) s += (attrib & l.bit) != 0 ? l.ch : '_';
+  s += ' ';
+  return s;
+}
+
+void reset_time_cache() { g_time_cache = TimeCache{}; }
+
+void print_cell_none(const file_entry&) {}
+
+void print_cell_1col(const file_entry& e) {
+  if (e.is_dir != 0) {
+    put_text(settings.colorsize, "               ");
+  } else {
+    print_size(size_field_1col(e.fsize, settings.sizeopt));
+  }
+  put_text(settings.colorattr, attribute_field(e.attrib, settings.long_attr != 0));
+  const platform::CalendarTime t = local_time(e.ftime);
+  // "%3s %02d, %04lu " and "%02d:%02d:%02d "
+  std::string date = month_name(t.month);
+  date += ' ';
+  append_number(date, t.day, 2);
+  date += ", ";
+  append_number(date, t.year, 4);
+  date += ' ';
+  put_text(settings.colordate, date);
+  std::string time;
+  append_number(time, t.hour, 2);
+  time += ':';
+  append_number(time, t.minute, 2);
+  time += ':';
+  append_number(time, t.second, 2);
+  time += ' ';
+  put_text(settings.colortime, time);
+  print_name(e, false);
+}
+
+void print_cell_2col(const file_entry& e) {
+  print_short_size(e);
+  const platform::CalendarTime t = local_time(e.ftime);
+  // "%02d-%3s-%02d " and "%02d:%02d "
+  std::string date;
+  append_number(date, t.day, 2);
+  date += '-';
+  date += month_name(t.month);
+  date += '-';
+  append_number(date, t.year % 100, 2);
+  date += ' ';
+  put_text(settings.colordate, date);
+  std::string time;
+  append_number(time, t.hour, 2);
+  time += ':';
+  append_number(time, t.minute, 2);
+  time += ' ';
+  put_text(settings.colortime, time);
+  print_name(e, true);
+}
+
+void print_cell_4col(const file_entry& e) {
+  print_short_size(e);
+  print_name(e, true);
+}
+
+void print_cell_6col(const file_entry& e) { print_name(e, true); }
+
+}  // namespace kova

@@ -1,0 +1,50 @@
+// The cells of the four listing formats: one printer per format, picked by
+// the columns value through a table.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "listing/file_list.h"
+
+namespace kova {
+
+using CellPrinter = void (*)(const file_entry& e);
+
+void print_cell_none(const file_entry& e);
+void print_cell_1col(const file_entry& e);
+void print_cell_2col(const file_entry& e);
+void print_cell_4col(const file_entry& e);
+void print_cell_6col(const file_entry& e);
+
+// Indexed by columns (0 to 6); the counts without a format print nothing.
+extern const std::array<CellPrinter, 7> cell_renderers;
+
+extern const std::array<const char*, 12> month_names;
+
+// The colour of an entry's name: the attribute colour for read-only, hidden
+// and system entries when showSHRfiles is on, else the directory or
+// extension colour.
+uint8_t name_color(const file_entry& e);
+
+// The texts of the size fields (without the unit letter), split out so the
+// thresholds can be checked on their own. unit is 0, 'K' or 'M'.
+struct SizeField {
+  std::string text;
+  char unit = 0;
+};
+SizeField size_field_1col(uint64_t size, uint8_t sizeopt);
+SizeField size_field_2col(uint64_t size, uint8_t sizeopt);
+
+// Forgets the last converted file time (the clock may change in tests).
+void reset_time_cache();
+
+// Screen columns of a name or path in the output encoding.
+uint32_t text_width(std::string_view text);
+
+// "adshrl" letters or '_' for each bit, or the attribute word in hex.
+std::string attribute_field(uint16_t attrib, bool long_attr);
+
+}  // namespace kova

@@ -1,0 +1,122 @@
+// What each cell shows: size fields, attributes, dates and name colours.
+#include "listing/cells.h"
+
+#include <string>
+
+#include "listing/layout.h"
+#include "listing_fixture.h"
+
+namespace kova::test {
+namespace {
+
+class Cells : public ListingTest {};
+
+struct SizeCase {
+  uint64_t size;
+  uint8_t sizeopt;
+  const char* text;
+  char unit;
+};
+
+TEST(SizeFields, TwoColumnThresholdsTestTheSizeFirst) {
+  const SizeCase cases[] = {
+      {0, 0, "     0 ", 0},          {999999, 0, "999999 ", 0},      {1000000, 0, " 1000", 'K'},
+      {99999999, 0, "99999", 'K'},   {100000000, 0, "  100", 'M'},   {100000000, 1, "  100", 'M'},
+      {999, 1, "    0", 'K'},        {999, 2, "    0", 'M'},         {5000000000000ULL, 0, "5000000", 'M'},
+  };
+  for (const auto& c : cases) {
+    const SizeField f = size_field_2col(c.size, c.sizeopt);
+    EXPECT_EQ(f.text, c.text) << c.size << " opt " << int(c.sizeopt);
+    EXPECT_EQ(f.unit, c.unit) << c.size << " opt " << int(c.sizeopt);
+  }
+}
+
+TEST(SizeFields, OneColumnUsesThousandsSeparators) {
+  const SizeCase cases[] = {
+      {1234567, 0, "     1,234,567 ", 0},
+      {1234567, 1, "        1,234", 'K'},
+      {1234567, 2, "            1", 'M'},
+      {18446744073709551615ULL, 0, "18,446,744,073,709,551,615 ", 0},  // wider than the field: not cut
+  };
+  for (const auto& c : cases) {
+    const SizeField f = size_field_1col(c.size, c.sizeopt);
+    EXPECT_EQ(f.text, c.text) << c.size;
+    EXPECT_EQ(f.unit, c.unit) << c.size;
+  }
+}
+
+TEST(Attributes, LettersInFixedOrderOrTheWordInHex) {
+  EXPECT_EQ(attribute_field(0x20, false), "a_____ ");
+  EXPECT_EQ(attribute_field(0x427, false), "a_shrl ");
+  EXPECT_EQ(attribute_field(0x410, false), "_d___l ");
+  EXPECT_EQ(attribute_field(0x2021, true), "00002021 ");
+}
+
+TEST_F(Cells, UnitLettersToggleTheIntensityOfTheSizeColour) {
+  p.console.attach(80, 25);
+  console_init("kova");
+  output_init();
+  settings.color = 1;  // colour mode: the console records each cell's attribute
+  const file_entry& big = add("big.iso", 200000000);
+  name_field_width = 0;
+  print_cell_4col(big);
+  flush_output();
+  EXPECT_EQ(p.console.row_text(0).substr(0, 14), "  200M big.iso");
+  EXPECT_EQ(p.console.cell(1, 0).attr, settings.colorsize);
+  EXPECT_EQ(p.console.cell(5, 0).attr, settings.colorsize ^ 8);
+}
+
+TEST_F(Cells, OneColumnCellShowsEverythingAndTheTimeInLocalFields) {
+  // 2026-03-04 05:06:07 UTC as FILETIME ticks; the fake converts as UTC.
+  const uint64_t t = 13417074367ULL * 10000000ULL;
+  file_entry& f = add("notes.txt", 1234567);
+  f.ftime = t;
+  file_entry& d = add("docs", 0, true, 0);
+  d.ftime = t;
+  print_cell_1col(f);
+  new_line();
+  print_cell_1col(d);
+  new_line();
+  settings.long_attr = 1;
+  settings.sizeopt = 1;
+  print_cell_1col(f);
+  new_line();
+  const auto out = lines(take());
+  EXPECT_EQ(out[0], "     1,234,567 a_____ Mar 04, 2026 05:06:07 notes.txt");
+  EXPECT_EQ(out[1], "               _d____ Mar 04, 2026 05:06:07 docs");
+  EXPECT_EQ(out[2], "        1,234K 00000020 Mar 04, 2026 05:06:07 notes.txt");
+}
+
+TEST_F(Cells, TwoColumnCellAndTheNameFiller) {
+  file_entry& f = add("a.c", 999999);
+  f.ftime = 13417074367ULL * 10000000ULL;
+  name_field_width = 6;
+  print_cell_2col(f);
+  print_cell_2col(add("dir", 0, true));
+  name_field_width = 2;  // narrower than the name: no filler
+  print_cell_6col(f);
+  EXPECT_EQ(take(), "999999 04-Mar-26 05:06 a.c    [DIR] 01-Jan-01 00:00 dir   a.c");
+}
+
+TEST_F(Cells, UnconvertibleTimeShowsZerosInJanuary) {
+  file_entry& f = add("odd", 1);
+  f.ftime = 0x8000000000000000ULL;  // the fake cannot convert it
+  print_cell_1col(f);
+  name_field_width = 0;
+  print_cell_2col(f);
+  EXPECT_EQ(take(), "             1 a_____ Jan 00, 0000 00:00:00 odd     1 00-Jan-00 00:00 odd");
+}
+
+TEST_F(Cells, NameColourFromAttributesDirectoryOrExtension) {
+  file_entry& ro = add("ro.txt", 1, false, 0x21);
+  ro.ext_color = 3;
+  file_entry& dir = add("d", 0, true, 0x12);
+  EXPECT_EQ(name_color(ro), 3) << "showSHRfiles off keeps the extension colour";
+  EXPECT_EQ(name_color(dir), settings.colordir);
+  settings.showSHRfiles = 1;
+  EXPECT_EQ(name_color(ro), 1 | settings.colorSHR);
+  EXPECT_EQ(name_color(dir), 2 | settings.colorSHR);
+}
+
+}  // namespace
+}  // namespace kova::test

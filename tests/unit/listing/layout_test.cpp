@@ -1,0 +1,154 @@
+// Cells per line and their widths, and the two fills.
+#include "listing/layout.h"
+
+#include <algorithm>
+#include <string>
+
+#include "listing/display.h"
+#include "listing_fixture.h"
+
+namespace kova::test {
+namespace {
+
+class Layout : public ListingTest {};
+
+struct ColumnsCase {
+  int32_t columns;
+  uint32_t widest;
+  int window;  // 0: redirected
+  uint32_t cells;
+  int32_t cell;
+  int32_t name_field;
+};
+
+TEST_F(Layout, ComputeColumnsByFormatWidthAndWidestName) {
+  const ColumnsCase cases[] = {
+      {1, 12, 0, 1, 79, 0},     {1, 12, 132, 1, 131, 0},  // the one-column cell spans the line
+      {2, 12, 0, 2, 39, 16},    {2, 16, 0, 2, 39, 16},   {2, 17, 0, 1, 79, 56},
+      {2, 60, 0, 1, 79, 56},    // not even one cell fits: still one
+      {4, 12, 0, 4, 19, 12},    {4, 12, 132, 6, 21, 14}, {4, 200, 0, 1, 79, 72},
+      {6, 12, 0, 6, 12, 12},    {6, 25, 0, 3, 25, 25},   {6, 1, 0, 40, 1, 1},
+      {3, 12, 0, 6, 12, 12},    // any other value lays out like the six-column format
+  };
+  for (const auto& c : cases) {
+    empty_file_list();
+    add(std::string(c.widest, 'n'));
+    add("x");
+    columns = c.columns;
+    if (c.window != 0) {
+      console_state.redirected = false;
+      console_state.screen.window = {0, 0, static_cast<int16_t>(c.window - 1), 24};
+    } else {
+      console_state.redirected = true;
+    }
+    compute_columns();
+    EXPECT_EQ(cells_per_line, c.cells) << c.columns << " " << c.widest << " " << c.window;
+    EXPECT_EQ(cell_width, c.cell) << c.columns << " " << c.widest << " " << c.window;
+    if (c.columns != 1) {
+      EXPECT_EQ(name_field_width, c.name_field) << c.columns << " " << c.widest;
+    }
+  }
+}
+
+// Seven names of 25 characters give three six-column cells of 25 on a line.
+class SevenInThree : public Layout {
+ protected:
+  void SetUp() override {
+    for (char c = '1'; c <= '7'; ++c) add(std::string(24, 'f') + c);
+    columns = 6;
+  }
+  std::vector<std::string> body() {
+    const auto all = lines(take());
+    // Header: asterisk rule, directory line, frame; footer: frame, totals, capacity.
+    return std::vector<std::string>(all.begin() + 3, all.end() - 3);
+  }
+  static std::string n(char c) { return std::string(24, 'f') + c; }
+};
+
+TEST_F(SevenInThree, VerticalFillRunsDownTheColumnsLeftmostTallest) {
+  display_files();
+  const std::string blank(25, ' ');
+  EXPECT_EQ(body(), (std::vector<std::string>{n('1') + "|" + n('4') + "|" + n('6'),
+                                              n('2') + "|" + n('5') + "|" + n('7'),
+                                              n('3') + "|" + blank + "|" + blank}));
+}
+
+TEST_F(SevenInThree, HorizontalFillRunsAcrossAndEndsWithOneSeparator) {
+  settings.horz = 1;
+  display_files();
+  EXPECT_EQ(body(), (std::vector<std::string>{n('1') + "|" + n('2') + "|" + n('3'),
+                                              n('4') + "|" + n('5') + "|" + n('6'), n('7') + "|"}));
+}
+
+TEST_F(Layout, FewerEntriesThanCellsMakeOneLine) {
+  add("a.c");
+  add("b.c");
+  columns = 6;  // 20 cells of 3 on 80 columns
+  display_files();
+  std::string padded = "a.c|b.c";
+  for (int k = 2; k < 20; ++k) padded += "|   ";
+  EXPECT_EQ(lines(take())[3], padded);
+  settings.horz = 1;
+  display_files();
+  EXPECT_EQ(lines(take())[3], "a.c|b.c|");
+}
+
+TEST_F(Layout, VerticalFillKeepsEveryNameWhenMoreThanTwentyCellsFit) {
+  // One-character names give 40 cells on 80 columns; the fill keeps 20.
+  for (int i = 0; i < 45; ++i) add(std::string(1, static_cast<char>('!' + i)));
+  columns = 6;
+  display_files();
+  const auto all = lines(take());
+  const std::vector<std::string> rows(all.begin() + 3, all.end() - 3);
+  ASSERT_EQ(rows.size(), 3u);
+  std::string seen;
+  for (const auto& r : rows) {
+    EXPECT_EQ(r.size(), 39u) << "20 cells of 1 and 19 separators";
+    for (size_t i = 0; i < r.size(); i += 2) seen += r[i];
+  }
+  // Down the columns: 3, 3, 3, 3, 3 and then 2 per column.
+  EXPECT_EQ(seen.substr(0, 3), std::string("!$'"));
+  std::string names(seen);
+  names.erase(std::remove(names.begin(), names.end(), ' '), names.end());
+  std::sort(names.begin(), names.end());
+  std::string expected;
+  for (int i = 0; i < 45; ++i) expected += static_cast<char>('!' + i);
+  EXPECT_EQ(names, expected);
+}
+
+TEST_F(Layout, GroupedFormOneLinePerExtensionAndWrapsAtTheWidth) {
+  add("a.c");
+  add("b.c");
+  add("c.h");
+  settings.horz = 2;
+  columns = 0;
+  display_files();
+  auto out = lines(take());
+  EXPECT_EQ(out[3], ".c: a, b");
+  EXPECT_EQ(out[4], ".h: c");
+  EXPECT_EQ(out[2], std::string(80, '=')) << "no layout: no marks";
+
+  empty_file_list();
+  for (int i = 0; i < 12; ++i) add(std::string(9, static_cast<char>('a' + i)) + ".txt");
+  add("x");
+  display_files();
+  out = lines(take());
+  // The counter starts at E + 4 + 9 and grows by 11: the seventh name passes 80.
+  EXPECT_EQ(out[3], ".txt: aaaaaaaaa, bbbbbbbbb, ccccccccc, ddddddddd, eeeeeeeee, fffffffff, ");
+  EXPECT_EQ(out[4], "      ggggggggg, hhhhhhhhh, iiiiiiiii, jjjjjjjjj, kkkkkkkkk, lllllllll");
+  EXPECT_EQ(out[5], "    : x");
+}
+
+TEST_F(Layout, GroupedFirstNameWiderThanTheLineIsStillPrinted) {
+  add(std::string(100, 'w') + ".c");
+  add("v.c");
+  settings.horz = 2;
+  columns = 0;
+  display_files();
+  const auto out = lines(take());
+  EXPECT_EQ(out[3], ".c: " + std::string(100, 'w') + ", ");
+  EXPECT_EQ(out[4], "    v");
+}
+
+}  // namespace
+}  // namespace kova::test
