@@ -363,6 +363,17 @@ TEST(RealTextFiles, CrLfOnDiskReadsAsLf) {
   while (in->read_piece(piece, 100)) pieces.push_back(piece);
   EXPECT_EQ(pieces, (std::vector<std::string>{"a=1\n", "b=2\n", "lone\rcr\n"}));
 
+  // A piece that ends between CR and LF: the pair is one LF all the same.
+  {
+    std::ofstream raw(b.path("cut.ini"), std::ios::binary);
+    raw << "abc\r\nabcd\r\nx\r";
+  }
+  in = b.fs().open_text_read(b.path("cut.ini"), error);
+  ASSERT_NE(in, nullptr);
+  pieces.clear();
+  while (in->read_piece(piece, 4)) pieces.push_back(piece);
+  EXPECT_EQ(pieces, (std::vector<std::string>{"abc\n", "abcd", "\n", "x\r"}));
+
   {
     auto out = b.fs().create_text_write(b.path("new.ini"), error);
     ASSERT_NE(out, nullptr);

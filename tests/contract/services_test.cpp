@@ -126,6 +126,47 @@ TEST_F(RealServices, AFileThatIsNoShortcutReadsAsAFailure) {
   EXPECT_LT(p.links->read_shortcut(files.path("broken.lnk")).result, 0);
 }
 
+#ifndef _WIN32
+TEST_F(RealServices, ConfigurationFolderIsAnAbsolutePathOrNone) {
+  struct Case {
+    const char* xdg;  // nullptr: not set
+    const char* home;
+    const char* folder;
+  };
+  const Case cases[] = {
+      {"/x/cfg", "/h", "/x/cfg/kova"},
+      {"rel", "/h", "/h/.config/kova"},  // a relative XDG_CONFIG_HOME counts as unset
+      {nullptr, "/h", "/h/.config/kova"},
+      {nullptr, "rel/home", ""},  // no folder made below the current directory
+      {nullptr, "   ", ""},
+      {nullptr, "", ""},
+  };
+  const char* old_xdg = std::getenv("XDG_CONFIG_HOME");
+  const char* old_home = std::getenv("HOME");
+  const std::string saved_xdg = old_xdg != nullptr ? old_xdg : "";
+  const std::string saved_home = old_home != nullptr ? old_home : "";
+  for (const auto& c : cases) {
+    if (c.xdg != nullptr) {
+      setenv("XDG_CONFIG_HOME", c.xdg, 1);
+    } else {
+      unsetenv("XDG_CONFIG_HOME");
+    }
+    setenv("HOME", c.home, 1);
+    EXPECT_EQ(p.process->user_config_dir(), c.folder) << (c.xdg != nullptr ? c.xdg : "-") << " " << c.home;
+  }
+  if (old_xdg != nullptr) {
+    setenv("XDG_CONFIG_HOME", saved_xdg.c_str(), 1);
+  } else {
+    unsetenv("XDG_CONFIG_HOME");
+  }
+  if (old_home != nullptr) {
+    setenv("HOME", saved_home.c_str(), 1);
+  } else {
+    unsetenv("HOME");
+  }
+}
+#endif
+
 #ifdef _WIN32
 // A shortcut written through the same shell-link object.
 bool save_shortcut(const std::string& lnk, const char* target, const char* arguments) {

@@ -30,6 +30,15 @@ class StdioInput final : public TextInput {
     // mode there would.
     if (out.size() >= 2 && out[out.size() - 2] == '\r' && out.back() == '\n') {
       out.erase(out.size() - 2, 1);
+    } else if (!out.empty() && out.back() == '\r') {
+      // The piece was cut between CR and LF: text mode has made the pair
+      // one LF before any piece is cut.
+      const int c = std::fgetc(f_);
+      if (c == '\n') {
+        out.back() = '\n';
+      } else if (c != EOF) {
+        std::ungetc(c, f_);
+      }
     }
     return true;
   }

@@ -43,7 +43,9 @@ std::string PosixProcess::user_config_dir() {
   const char* xdg = std::getenv("XDG_CONFIG_HOME");
   if (xdg != nullptr && xdg[0] == '/') return std::string(xdg) + "/kova";
   const char* home = std::getenv("HOME");
-  if (home != nullptr && home[0] != '\0') return std::string(home) + "/.config/kova";
+  // A relative home would put the folder, made on the first run, below
+  // whatever directory the program happens to run in.
+  if (home != nullptr && home[0] == '/') return std::string(home) + "/.config/kova";
   return {};
 }
 

@@ -35,7 +35,9 @@ void write_all(HANDLE h, const char* p, size_t left) {
       // Nobody reads any more: end now rather than list on for nobody.
       // Output that is a pipe carries no console attribute to restore.
       const DWORD e = GetLastError();
-      if (e == ERROR_NO_DATA || e == ERROR_BROKEN_PIPE) ExitProcess(1);
+      // Windows says ERROR_NO_DATA for a pipe whose reader has gone, wine
+      // ERROR_PIPE_NOT_CONNECTED.
+      if (e == ERROR_NO_DATA || e == ERROR_BROKEN_PIPE || e == ERROR_PIPE_NOT_CONNECTED) ExitProcess(1);
       return;  // a full disk: nothing more can be shown
     }
     p += written;
