@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "listing/display.h"
 #include "listing_fixture.h"
@@ -148,6 +149,44 @@ TEST_F(Layout, GroupedFirstNameWiderThanTheLineIsStillPrinted) {
   const auto out = lines(take());
   EXPECT_EQ(out[3], ".c: " + std::string(100, 'w') + ", ");
   EXPECT_EQ(out[4], "    v");
+}
+
+TEST_F(Layout, ColoursOfTheGroupedFormAndOfTheVerticalFillsFrame) {
+  p.console.attach(80, 25);
+  console_init("kova");
+  output_init();
+  settings.color = 1;  // colour mode: the console records each cell's attribute
+  settings.pause = 0;
+  add("dd.c", 0, true).ext_color = 0x15;  // a directory: its label keeps the extension colour
+  add("ff.c", 5).ext_color = 0x16;
+  add("gg.h", 5).ext_color = 0x17;
+  settings.horz = 2;
+  columns = 0;
+  display_files();
+  flush_output();
+  auto attrs = [&](int row, int from, int to) {
+    std::vector<int> out;
+    for (int x = from; x < to; ++x) out.push_back(p.console.cell(x, row).attr);
+    return out;
+  };
+  ASSERT_EQ(p.console.row_text(3).substr(0, 10), ".c: dd, ff");
+  const int dir = settings.colordir;
+  // Label in the first entry's extension colour, the name in colordir, the
+  // comma and the next name in that entry's colour.
+  EXPECT_EQ(attrs(3, 0, 10), (std::vector<int>{0x15, 0x15, 0x15, 0x15, dir, dir, 0x16, 0x16, 0x16, 0x16}));
+
+  p.console.attach(80, 25);
+  console_init("kova");
+  output_init();
+  settings.color = 1;
+  settings.horz = 0;
+  columns = 6;  // 20 cells of 4: the last 17 are blank
+  display_files();
+  flush_output();
+  ASSERT_EQ(p.console.row_text(3).substr(0, 20), "dd.c|ff.c|gg.h|    |");
+  const int frame = settings.colorframe;
+  EXPECT_EQ(attrs(3, 0, 20), (std::vector<int>{dir,  dir,  dir,  dir,  frame, 0x16,  0x16,  0x16,  0x16,  frame,
+                                               0x17, 0x17, 0x17, 0x17, frame, frame, frame, frame, frame, frame}));
 }
 
 }  // namespace
