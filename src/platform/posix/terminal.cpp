@@ -25,19 +25,7 @@ constexpr size_t kFlushAt = 1 << 16;
 constexpr int kAnswerWaitMs = 150;   // for the cursor position report
 constexpr int kSequenceWaitMs = 40;  // for the rest of a key's sequence
 
-void raw_write(std::string_view s) {
-  const char* p = s.data();
-  size_t left = s.size();
-  while (left > 0) {
-    const ssize_t n = ::write(STDOUT_FILENO, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-}
+void raw_write(std::string_view s) { write_all(s.data(), s.size()); }
 
 // Console colour order (blue = 1, red = 4) to ANSI order (red = 1, blue = 4).
 int ansi_colour(int c) { return ((c & 1) << 2) | (c & 2) | ((c & 4) >> 2); }

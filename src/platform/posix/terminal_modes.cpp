@@ -20,18 +20,6 @@ volatile sig_atomic_t g_title_pushed = 0;
 constexpr char kResetColours[] = "\x1b[0m";
 constexpr char kPopTitle[] = "\x1b[23;0t";
 
-void write_all(const char* p, size_t n) {
-  while (n > 0) {
-    const ssize_t w = ::write(STDOUT_FILENO, p, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    p += w;
-    n -= static_cast<size_t>(w);
-  }
-}
-
 // Puts the terminal back and lets the signal's default action end the
 // process; only async-signal-safe calls.
 extern "C" void on_ending_signal(int sig) {
@@ -63,6 +51,18 @@ void install(int sig, void (*handler)(int)) {
 }
 
 }  // namespace
+
+void write_all(const char* p, size_t n) {
+  while (n > 0) {
+    const ssize_t w = ::write(STDOUT_FILENO, p, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    p += w;
+    n -= static_cast<size_t>(w);
+  }
+}
 
 void write_reset_sequences() {
   write_all(kResetColours, sizeof kResetColours - 1);

@@ -3,7 +3,13 @@
 // way out, also when a signal ends the process.
 #pragma once
 
+#include <cstddef>
+
 namespace kova::platform::posix {
+
+// Writes all n bytes to standard output (a terminal here), going on after
+// interrupted calls. Async-signal-safe.
+void write_all(const char* p, std::size_t n);
 
 // Installs the handlers of SIGINT, SIGTERM and SIGHUP; then saves the
 // modes of fd, switches it to single unechoed keys and sets them again
