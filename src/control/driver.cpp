@@ -41,9 +41,9 @@ namespace {
 
 constexpr const char* kTitle = " KOVA.EXE, Version 2.62 ";
 
-std::string dir_part(const std::string& spec) {
-  const size_t cut = spec.rfind(platform::fs().separator());
-  return cut == std::string::npos ? spec : spec.substr(0, cut + 1);
+std::string dir_part(const std::string& filespec) {
+  const size_t cut = filespec.rfind(platform::fs().separator());
+  return cut == std::string::npos ? filespec : filespec.substr(0, cut + 1);
 }
 
 // Name part and extension part of a pattern, split at its last dot.

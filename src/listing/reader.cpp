@@ -51,10 +51,10 @@ void assign_ext_color(file_entry& e) {
 }
 
 void read_files(uint32_t index) {
-  const std::string& spec = filespec_list[index];
-  platform::FindStart start = platform::fs().find_first(spec, detail_needed());
+  const std::string& filespec = filespec_list[index];
+  platform::FindStart start = platform::fs().find_first(filespec, detail_needed());
   if (start.convert_failed) {
-    trace("%s: a2u failed: %u\n", spec.c_str(), start.error);
+    trace("%s: a2u failed: %u\n", filespec.c_str(), start.error);
     return;
   }
   if (!start.search) return;

@@ -48,7 +48,7 @@ class DirSearch {
 
 struct FindStart {
   std::unique_ptr<DirSearch> search;  // null: the search could not start
-  bool convert_failed = false;        // the spec could not be converted to UTF-16
+  bool convert_failed = false;        // the filespec could not be converted to UTF-16
   uint32_t error = 0;                 // system error code of a failed conversion
 };
 
@@ -81,7 +81,7 @@ class FileSystem {
   virtual bool has_drive_letters() const = 0;
 
   // Starts a search of a path whose last element may hold * and ?.
-  virtual FindStart find_first(const std::string& spec, FindDetail detail) = 0;
+  virtual FindStart find_first(const std::string& filespec, FindDetail detail) = 0;
 
   // GetFullPathName: absolute, lexically normalised, trailing separator kept.
   virtual std::optional<std::string> full_path(const std::string& path) = 0;

@@ -44,10 +44,10 @@ class FileSystemContract : public ::testing::Test {
   std::string sep() { return std::string(1, fs().separator()); }
 
   // Every result of a search, by name; a name seen twice fails the test.
-  std::map<std::string, FindData> search(const std::string& spec) {
+  std::map<std::string, FindData> search(const std::string& filespec) {
     std::map<std::string, FindData> found;
-    auto start = fs().find_first(spec, FindDetail::kFull);
-    EXPECT_FALSE(start.convert_failed) << spec;
+    auto start = fs().find_first(filespec, FindDetail::kFull);
+    EXPECT_FALSE(start.convert_failed) << filespec;
     if (!start.search) return found;
     FindData d;
     while (start.search->next(d)) {
@@ -184,7 +184,7 @@ TYPED_TEST(FileSystemContract, SearchInAMissingFolderDoesNotStart) {
   EXPECT_FALSE(start.convert_failed);
   EXPECT_EQ(start.search, nullptr);
   EXPECT_EQ(this->fs().find_first(this->b.path("missing.txt"), FindDetail::kFull).search, nullptr);
-  // A spec that ends in a separator names no entry.
+  // A filespec that ends in a separator names no entry.
   EXPECT_EQ(this->fs().find_first(this->b.path("sub") + this->sep(), FindDetail::kFull).search, nullptr);
 }
 

@@ -138,20 +138,20 @@ FakeNode* FakeFileSystem::node(const std::string& path) {
   return e == nullptr ? nullptr : &e->node;
 }
 
-platform::FindStart FakeFileSystem::find_first(const std::string& spec, platform::FindDetail detail) {
-  searches.emplace_back(spec, detail);
+platform::FindStart FakeFileSystem::find_first(const std::string& filespec, platform::FindDetail detail) {
+  searches.emplace_back(filespec, detail);
   platform::FindStart start;
-  if (auto it = failing_conversions_.find(fold(spec)); it != failing_conversions_.end()) {
+  if (auto it = failing_conversions_.find(fold(filespec)); it != failing_conversions_.end()) {
     start.convert_failed = true;
     start.error = it->second;
     return start;
   }
-  if (failing_searches_.count(fold(spec)) != 0) return start;
-  const size_t cut = spec.rfind('\\');
+  if (failing_searches_.count(fold(filespec)) != 0) return start;
+  const size_t cut = filespec.rfind('\\');
   if (cut == std::string::npos) return start;
-  std::string dir = spec.substr(0, cut);
+  std::string dir = filespec.substr(0, cut);
   if (dir.size() == 2 && dir[1] == ':') dir += '\\';
-  const std::string pattern = spec.substr(cut + 1);
+  const std::string pattern = filespec.substr(cut + 1);
   const Entry* d = find(dir);
   if (d == nullptr || (d->node.attributes & platform::kAttrDirectory) == 0) return start;
 

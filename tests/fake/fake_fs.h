@@ -35,8 +35,8 @@ class FakeFileSystem final : public platform::FileSystem {
   bool contains(const std::string& path) const;
   FakeNode* node(const std::string& path);
   void set_cwd(const std::string& dir) { cwd_ = dir; }
-  void fail_search(const std::string& spec) { failing_searches_.insert(fold(spec)); }
-  void fail_conversion(const std::string& spec, uint32_t code) { failing_conversions_[fold(spec)] = code; }
+  void fail_search(const std::string& filespec) { failing_searches_.insert(fold(filespec)); }
+  void fail_conversion(const std::string& filespec, uint32_t code) { failing_conversions_[fold(filespec)] = code; }
   void add_executable(const std::string& name, const std::string& path) { executables_[fold(name)] = path; }
   void deny_writes_below(const std::string& dir) { read_only_dirs_.insert(fold(dir)); }
   // Every search started, with the detail it asked for.
@@ -45,7 +45,7 @@ class FakeFileSystem final : public platform::FileSystem {
   char separator() const override { return '\\'; }
   size_t max_path() const override { return 260; }
   bool has_drive_letters() const override { return true; }
-  platform::FindStart find_first(const std::string& spec, platform::FindDetail detail) override;
+  platform::FindStart find_first(const std::string& filespec, platform::FindDetail detail) override;
   std::optional<std::string> full_path(const std::string& path) override;
   std::optional<std::string> current_directory() override { return cwd_; }
   int current_drive() override;

@@ -128,11 +128,11 @@ class SingleSearch final : public DirSearch {
 
 }  // namespace
 
-FindStart find_first(const std::string& spec, FindDetail detail) {
+FindStart find_first(const std::string& filespec, FindDetail detail) {
   FindStart start;
-  const size_t cut = spec.rfind('/');
-  std::string dir = cut == std::string::npos ? "." : cut == 0 ? "/" : spec.substr(0, cut);
-  std::string pattern = cut == std::string::npos ? spec : spec.substr(cut + 1);
+  const size_t cut = filespec.rfind('/');
+  std::string dir = cut == std::string::npos ? "." : cut == 0 ? "/" : filespec.substr(0, cut);
+  std::string pattern = cut == std::string::npos ? filespec : filespec.substr(cut + 1);
   if (pattern.empty()) return start;
 
   if (!has_wildcards(pattern)) {

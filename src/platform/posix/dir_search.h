@@ -4,6 +4,6 @@
 
 namespace kova::platform::posix {
 
-FindStart find_first(const std::string& spec, FindDetail detail);
+FindStart find_first(const std::string& filespec, FindDetail detail);
 
 }  // namespace kova::platform::posix

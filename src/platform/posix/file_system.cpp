@@ -64,8 +64,8 @@ char PosixFileSystem::separator() const { return '/'; }
 size_t PosixFileSystem::max_path() const { return PATH_MAX; }
 bool PosixFileSystem::has_drive_letters() const { return false; }
 
-FindStart PosixFileSystem::find_first(const std::string& spec, FindDetail detail) {
-  return posix::find_first(spec, detail);
+FindStart PosixFileSystem::find_first(const std::string& filespec, FindDetail detail) {
+  return posix::find_first(filespec, detail);
 }
 
 std::optional<std::string> PosixFileSystem::current_directory() {

@@ -81,16 +81,16 @@ class FindSearch final : public DirSearch {
 
 }  // namespace
 
-FindStart find_first(const std::string& spec) {
+FindStart find_first(const std::string& filespec) {
   FindStart start;
-  const int need = MultiByteToWideChar(CP_ACP, 0, spec.c_str(), -1, nullptr, 0);
+  const int need = MultiByteToWideChar(CP_ACP, 0, filespec.c_str(), -1, nullptr, 0);
   if (need <= 0) {
     start.convert_failed = true;
     start.error = GetLastError();
     return start;
   }
   std::vector<wchar_t> wide(static_cast<size_t>(need));
-  if (MultiByteToWideChar(CP_ACP, 0, spec.c_str(), -1, wide.data(), need) <= 0) {
+  if (MultiByteToWideChar(CP_ACP, 0, filespec.c_str(), -1, wide.data(), need) <= 0) {
     start.convert_failed = true;
     start.error = GetLastError();
     return start;

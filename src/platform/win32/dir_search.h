@@ -4,7 +4,7 @@
 
 namespace kova::platform::win32 {
 
-// The wide-character file search on an ANSI spec.
-FindStart find_first(const std::string& spec);
+// The wide-character file search on an ANSI filespec.
+FindStart find_first(const std::string& filespec);
 
 }  // namespace kova::platform::win32

@@ -71,7 +71,7 @@ bool WinFileSystem::has_drive_letters() const { return true; }
 
 // Windows hands back every field of a result in one call, so the detail
 // asked for changes nothing here.
-FindStart WinFileSystem::find_first(const std::string& spec, FindDetail) { return win32::find_first(spec); }
+FindStart WinFileSystem::find_first(const std::string& filespec, FindDetail) { return win32::find_first(filespec); }
 
 std::optional<std::string> WinFileSystem::full_path(const std::string& path) {
   char buffer[kPathBuffer] = {};

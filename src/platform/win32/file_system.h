@@ -11,7 +11,7 @@ class WinFileSystem final : public FileSystem {
   char separator() const override;
   size_t max_path() const override;
   bool has_drive_letters() const override;
-  FindStart find_first(const std::string& spec, FindDetail detail) override;
+  FindStart find_first(const std::string& filespec, FindDetail detail) override;
   std::optional<std::string> full_path(const std::string& path) override;
   std::optional<std::string> current_directory() override;
   int current_drive() override;

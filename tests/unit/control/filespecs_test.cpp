@@ -56,9 +56,9 @@ TEST(ResolveFilespec, FormsOfWhatTheUserTypes) {
   }
 }
 
-int add_status(fake::FakePlatform&, const std::string& spec) {
+int add_status(fake::FakePlatform&, const std::string& filespec) {
   try {
-    add_filespec(spec);
+    add_filespec(filespec);
   } catch (const ExitRequest& e) {
     return e.status;
   }
