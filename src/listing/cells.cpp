@@ -44,6 +44,28 @@ platform::CalendarTime local_time(uint64_t ftime) {
   return c;
 }
 
+// printf's "%*s": the text right-aligned in width columns, never cut.
+// Sizes are formatted for every entry, so without the printf machinery.
+std::string right_aligned(std::string_view text, size_t width) {
+  std::string s;
+  s.reserve(width > text.size() ? width : text.size());
+  if (text.size() < width) s.assign(width - text.size(), ' ');
+  s += text;
+  return s;
+}
+
+std::string decimal(uint32_t v) {
+  char buf[10];
+  int n = 0;
+  do {
+    buf[n++] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v != 0);
+  std::string s;
+  while (n > 0) s += buf[--n];
+  return s;
+}
+
 // printf's "%0*d" of a value that is not negative.
 void append_number(std::string& s, long value, int digits) {
   char buf[24];
@@ -96,28 +118,18 @@ uint8_t name_color(const file_entry& e) {
 }
 
 SizeField size_field_1col(uint64_t size, uint8_t sizeopt) {
-  char buf[64];
   if (sizeopt == 1 || sizeopt == 2) {
     const uint64_t scaled = sizeopt == 1 ? size / 1000 : size / 1000000;
-    std::snprintf(buf, sizeof buf, "%13s", format_with_commas(scaled));
-    return {buf, sizeopt == 1 ? 'K' : 'M'};
+    return {right_aligned(format_with_commas(scaled), 13), sizeopt == 1 ? 'K' : 'M'};  // "%13s"
   }
-  std::snprintf(buf, sizeof buf, "%14s ", format_with_commas(size));
-  return {buf, 0};
+  return {right_aligned(format_with_commas(size), 14) + ' ', 0};  // "%14s "
 }
 
 SizeField size_field_2col(uint64_t size, uint8_t sizeopt) {
-  char buf[32];
-  if (size > 99999999 || sizeopt == 2) {
-    std::snprintf(buf, sizeof buf, "%5u", static_cast<uint32_t>(size / 1000000));
-    return {buf, 'M'};
-  }
-  if (size > 999999 || sizeopt == 1) {
-    std::snprintf(buf, sizeof buf, "%5u", static_cast<uint32_t>(size / 1000));
-    return {buf, 'K'};
-  }
-  std::snprintf(buf, sizeof buf, "%6u ", static_cast<uint32_t>(size));
-  return {buf, 0};
+  // The scaled values are printed as 32-bit numbers, as "%5u" and "%6u " do.
+  if (size > 99999999 || sizeopt == 2) return {right_aligned(decimal(static_cast<uint32_t>(size / 1000000)), 5), 'M'};
+  if (size > 999999 || sizeopt == 1) return {right_aligned(decimal(static_cast<uint32_t>(size / 1000)), 5), 'K'};
+  return {right_aligned(decimal(static_cast<uint32_t>(size)), 6) + ' ', 0};
 }
 
 std::string attribute_field(uint16_t attrib, bool long_attr) {
