@@ -79,6 +79,20 @@ void append_number(std::string& s, long value, int digits) {
   while (n > 0) s += buf[--n];
 }
 
+// "%02d:%02d:%02d " with seconds, "%02d:%02d " without.
+std::string clock_field(const platform::CalendarTime& t, bool seconds) {
+  std::string s;
+  append_number(s, t.hour, 2);
+  s += ':';
+  append_number(s, t.minute, 2);
+  if (seconds) {
+    s += ':';
+    append_number(s, t.second, 2);
+  }
+  s += ' ';
+  return s;
+}
+
 const char* month_name(int month) { return month_names[static_cast<size_t>(month - 1)]; }
 
 void print_name(const file_entry& e, bool filler) {
@@ -171,14 +185,7 @@ void print_cell_1col(const file_entry& e) {
   append_number(date, t.year, 4);
   date += ' ';
   put_text(settings.colordate, date);
-  std::string time;
-  append_number(time, t.hour, 2);
-  time += ':';
-  append_number(time, t.minute, 2);
-  time += ':';
-  append_number(time, t.second, 2);
-  time += ' ';
-  put_text(settings.colortime, time);
+  put_text(settings.colortime, clock_field(t, true));
   print_name(e, false);
 }
 
@@ -194,12 +201,7 @@ void print_cell_2col(const file_entry& e) {
   append_number(date, t.year % 100, 2);
   date += ' ';
   put_text(settings.colordate, date);
-  std::string time;
-  append_number(time, t.hour, 2);
-  time += ':';
-  append_number(time, t.minute, 2);
-  time += ' ';
-  put_text(settings.colortime, time);
+  put_text(settings.colortime, clock_field(t, false));
   print_name(e, true);
 }
 
