@@ -1,9 +1,8 @@
 #include "listing/file_list.h"
 
 #include <cstring>
-#include <string>
 
-#include "util/wildcard.h"
+#include "listing/sort.h"
 
 namespace kova {
 
@@ -44,10 +43,8 @@ void split_name(file_entry& e) {
   if (dot != std::string_view::npos && n.size() - dot <= 8) {
     e.base_len = static_cast<uint32_t>(dot);
     e.ext_len = static_cast<uint8_t>(n.size() - dot);
-    const std::string ext(e.ext());
-    if (ext.size() == 4 && wildcard_match(ext.c_str(), ".lnk") == 1 && ext.find_first_of("*?") == std::string::npos) {
-      e.is_shortcut = 1;
-    }
+    const std::string_view ext = e.ext();
+    if (compare_nocase(ext.data(), ext.size(), ".lnk", 4) == 0) e.is_shortcut = 1;
   }
 }
 
