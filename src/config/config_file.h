@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "control/settings.h"
+#include "core/run_state.h"
 
 namespace kova {
 
@@ -17,17 +17,15 @@ struct config_key {
 // In the order keys are tried; ends with an empty entry.
 extern const config_key config_keys[];
 
-// The line being handled, at most 259 characters.
-extern std::string config_line;
-
 // 0 when the file could be opened (whatever it holds), else the run-time
 // library's error number of the failed open.
 int read_config(const std::string& path);
-// The extension colour rule in config_line, in either of its two forms.
-void parse_ext_color_rule();
+// The extension colour rule in a line of the file, in either of its two
+// forms.
+void parse_ext_color_rule(const std::string& line);
 
-// Writes the default file to ini_write_path; reports a failure on screen.
-// An existing file is never replaced.
-void write_default_config();
+// Writes the default file to path; reports a failure on screen. An
+// existing file is never replaced.
+void write_default_config(const std::string& path);
 
 }  // namespace kova

@@ -6,10 +6,8 @@
 #include <cstring>
 #include <memory>
 
-#include "config/color_rules.h"
 #include "config/config_file.h"
-#include "control/options.h"
-#include "control/settings.h"
+#include "core/run_state.h"
 #include "platform/file_system.h"
 #include "platform/platform.h"
 #include "util/wildcard.h"
@@ -48,12 +46,9 @@ const config_key config_keys[] = {
     {"", nullptr},
 };
 
-std::string config_line;
-
 namespace {
 
 constexpr size_t kPieceMax = 259;  // characters of one line piece
-constexpr size_t kPatternMax = 8;  // characters of a rule's pattern
 
 // Numbers are read as the C library reads them with base 0 (sign, 0x, octal
 // and overflow included, so each build follows its own unsigned long), and
@@ -66,8 +61,8 @@ uint8_t config_number(const char* text) {
 }
 
 void add_rule(uint8_t color, const std::string& pattern) {
-  if (ext_rule_count >= kMaxExtRules) return;
-  ext_color_rule& r = ext_color_rules[ext_rule_count++];
+  if (run().colors.ext_rule_count >= kMaxExtRules) return;
+  ext_color_rule& r = run().colors.ext_color_rules[run().colors.ext_rule_count++];
   r = ext_color_rule{};
   r.color = color;
   std::memcpy(r.pattern, pattern.data(), pattern.size() < kPatternMax ? pattern.size() : kPatternMax);
@@ -75,12 +70,12 @@ void add_rule(uint8_t color, const std::string& pattern) {
 
 // colour:item,item,...  Items keep their spaces; an item without its dot
 // gets one.
-void parse_rule_list(size_t colon) {
+void parse_rule_list(const std::string& config_line, size_t colon) {
   const uint8_t color = config_number(config_line.substr(0, colon).c_str());
   if (color == 0) return;
   size_t start = colon + 1;
   for (;;) {
-    if (ext_rule_count >= kMaxExtRules) return;
+    if (run().colors.ext_rule_count >= kMaxExtRules) return;
     const size_t comma = config_line.find(',', start);
     const std::string item =
         config_line.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
@@ -94,20 +89,20 @@ void parse_rule_list(size_t colon) {
   }
 }
 
-void parse_level_color() {
-  if (level_color_count >= kMaxLevelColors) return;
-  level_colors[level_color_count++] = config_number(config_line.c_str() + 1);
+void parse_level_color(const std::string& config_line) {
+  if (run().colors.level_color_count >= kMaxLevelColors) return;
+  run().colors.level_colors[run().colors.level_color_count++] = config_number(config_line.c_str() + 1);
 }
 
 // key=value: the key text as written (no trimming) against each key in
 // table order, wildcards and any case allowed.
-void parse_setting() {
+void parse_setting(const std::string& config_line) {
   const size_t eq = config_line.find('=');
   if (eq == std::string::npos) return;
   const std::string key = config_line.substr(0, eq);
   for (const config_key* k = config_keys; k->field != nullptr; ++k) {
     if (wildcard_match(key.c_str(), k->name) == 1) {
-      settings.*(k->field) = config_number(config_line.c_str() + eq + 1);
+      run().settings.*(k->field) = config_number(config_line.c_str() + eq + 1);
       return;
     }
   }
@@ -115,7 +110,7 @@ void parse_setting() {
 
 // The line without its line feed, comment and trailing spaces; false when
 // nothing is left.
-bool prepare_line() {
+bool prepare_line(std::string& config_line) {
   if (!config_line.empty() && config_line.back() == '\n') config_line.pop_back();
   const size_t semi = config_line.find(';');
   if (semi != std::string::npos) config_line.resize(semi);
@@ -123,25 +118,25 @@ bool prepare_line() {
   return !config_line.empty();
 }
 
-void dispatch_line() {
+void dispatch_line(const std::string& config_line) {
   const char first = config_line[0];
   if (first == '!') {
-    parse_option_token(config_line.c_str());
+    run().exclusions.add_token(std::string_view(config_line).substr(1));
   } else if (first == '.' || (first >= '0' && first <= '9')) {
-    parse_ext_color_rule();
+    parse_ext_color_rule(config_line);
   } else if (first == ':') {
-    parse_level_color();
+    parse_level_color(config_line);
   } else {
-    parse_setting();
+    parse_setting(config_line);
   }
 }
 
 }  // namespace
 
-void parse_ext_color_rule() {
+void parse_ext_color_rule(const std::string& config_line) {
   const size_t colon = config_line.find(':');
   if (colon != std::string::npos) {
-    parse_rule_list(colon);
+    parse_rule_list(config_line, colon);
     return;
   }
   const size_t eq = config_line.find('=');
@@ -155,11 +150,11 @@ int read_config(const std::string& path) {
   if (!in) return error != 0 ? error : ENOENT;
   // A piece holds at most 259 characters (a NUL byte ends it early); the
   // rest of a longer line comes as a line of its own.
+  std::string config_line;
   while (in->read_piece(config_line, kPieceMax)) {
     if (config_line.size() > kPieceMax) config_line.resize(kPieceMax);
-    if (prepare_line()) dispatch_line();
+    if (prepare_line(config_line)) dispatch_line(config_line);
   }
-  config_line.clear();
   return 0;
 }
 

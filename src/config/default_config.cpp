@@ -9,8 +9,7 @@
 
 #include "config/config_file.h"
 #include "console/output.h"
-#include "control/driver.h"
-#include "control/settings.h"
+#include "core/run_state.h"
 #include "diag/error_text.h"
 #include "platform/diagnostics.h"
 #include "platform/file_system.h"
@@ -43,7 +42,7 @@ std::string keyed(const char* key, uint8_t value, const char* rest = "") {
 }
 
 std::string default_text() {
-  const Settings& s = settings;
+  const Settings& s = run().settings;
   std::string t;
   t += "; Default configuration file for KOVA32.EXE\n";
   t += "; This file was generated automatically by KOVA, \n";
@@ -106,33 +105,33 @@ std::string default_text() {
 // The options that turn colour mode off for redirected output have not been
 // read yet, so for a file or pipe the two lines go out plain here: escape
 // sequences must not land in a redirected stream.
-void report_failure(int error) {
+void report_failure(const std::string& path, int error) {
   if (error == 0) return;
   auto& diag = platform::diag();
   const uint32_t last = diag.last_error();
-  const uint8_t color = settings.color;
-  if (is_redirected()) settings.color = 0;
-  put_text(kFailureColor, "path [" + ini_write_path + "]\n");
+  const uint8_t color = run().settings.color;
+  if (is_redirected()) run().settings.color = 0;
+  put_text(kFailureColor, "path [" + path + "]\n");
   diag.set_last_error(last);
   put_text(kFailureColor, std::string("FindFirst: ") + last_error_text() + "\n");
-  settings.color = color;
+  run().settings.color = color;
 }
 
 }  // namespace
 
-void write_default_config() {
+void write_default_config(const std::string& path) {
   auto& fs = platform::fs();
   // Only a file that could not be opened brings us here; if it is there all
   // the same (unreadable, say), it is the user's and stays as it is.
-  const platform::FileStatus st = fs.status(ini_write_path);
+  const platform::FileStatus st = fs.status(path);
   if (st.ok && !st.is_dir) {
-    report_failure(EEXIST);
+    report_failure(path, EEXIST);
     return;
   }
   int error = 0;
-  std::unique_ptr<platform::TextOutput> out = fs.create_text_write(ini_write_path, error);
+  std::unique_ptr<platform::TextOutput> out = fs.create_text_write(path, error);
   if (!out) {
-    report_failure(error);
+    report_failure(path, error);
     return;
   }
   out->write(default_text());

@@ -1,10 +1,11 @@
+#include "core/run_state.h"
 #include "console/driver.h"
 
 #include <string>
 
 #include "console/output.h"
 #include "console/terminal_text.h"
-#include "control/exit.h"
+#include "core/quit.h"
 #include "diag/error_text.h"
 #include "diag/trace.h"
 #include "platform/console.h"
@@ -14,7 +15,6 @@
 
 namespace kova {
 
-ConsoleState console_state;
 
 namespace {
 
@@ -29,19 +29,19 @@ platform::Console& con() {
 
 void trace_failure(const char* call) { trace("[%u] %s\n", platform::diag().last_error(), call); }
 
-void sync_cursor() { con().set_cursor(console_state.screen.cursor); }
+void sync_cursor() { con().set_cursor(run().console.screen.cursor); }
 
 // One column per character: a UTF-8 continuation byte adds none.
 bool starts_column(char c) { return !utf8_output() || (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
 
-void write_run(std::string_view run) {
-  if (!run.empty()) con().write(run);
+void write_run(std::string_view piece) {
+  if (!piece.empty()) con().write(piece);
 }
 
 void blank_row(int16_t row) {
-  const auto width = static_cast<uint32_t>(console_state.screen.size.x);
+  const auto width = static_cast<uint32_t>(run().console.screen.size.x);
   con().fill_char(' ', width, platform::Coord{0, row});
-  con().fill_attribute(console_state.start_attr, width, platform::Coord{0, row});
+  con().fill_attribute(run().console.start_attr, width, platform::Coord{0, row});
 }
 
 // With wrap at end of line the console moves its cursor on as soon as the
@@ -52,12 +52,12 @@ void blank_row(int16_t row) {
 bool console_scrolled_itself() {
   platform::ScreenBufferInfo real{};
   if (!con().screen_buffer_info(real)) return false;
-  return real.cursor.x == 0 && real.cursor.y == console_state.screen.size.y - 1;
+  return real.cursor.x == 0 && real.cursor.y == run().console.screen.size.y - 1;
 }
 
 // row_full: the text written since the row began reached the buffer width.
 void line_advance(bool row_full) {
-  auto& s = console_state.screen;
+  auto& s = run().console.screen;
   s.cursor.x = 0;
   if (s.cursor.y < s.size.y - 1) {
     ++s.cursor.y;
@@ -65,7 +65,7 @@ void line_advance(bool row_full) {
     blank_row(static_cast<int16_t>(s.size.y - 1));
   } else {
     const platform::SmallRect src{0, 1, static_cast<int16_t>(s.size.x - 1), static_cast<int16_t>(s.size.y - 1)};
-    con().scroll(src, platform::Coord{0, 0}, ' ', console_state.start_attr);
+    con().scroll(src, platform::Coord{0, 0}, ' ', run().console.start_attr);
   }
   sync_cursor();
 }
@@ -82,22 +82,22 @@ void ctrl_handler(uint32_t /*event*/) {
 [[noreturn]] void handle_failure(const char* what) {
   stdout_write(std::string(what) + last_error_text() + "\n");
   flush_output();
-  throw ExitRequest{1};
+  throw FatalCondition{1};
 }
 
 }  // namespace
 
 void console_init(const char* title) {
-  console_state = ConsoleState{};
+  run().console = ConsoleState{};
   if (!con().std_handle_valid(platform::StdHandle::kOutput)) handle_failure("GetStdHandle(STD_OUTPUT_HANDLE): ");
   if (!con().std_handle_valid(platform::StdHandle::kInput)) handle_failure("GetStdHandle(STD_INPUT_HANDLE): ");
   if (title != nullptr && !con().set_title(title)) trace_failure("SetConsoleTitle");
-  if (!con().screen_buffer_info(console_state.screen)) {
-    console_state.screen = platform::ScreenBufferInfo{};
-    console_state.redirected = true;
+  if (!con().screen_buffer_info(run().console.screen)) {
+    run().console.screen = platform::ScreenBufferInfo{};
+    run().console.redirected = true;
     return;
   }
-  console_state.start_attr = console_state.screen.attributes == 0 ? 7 : console_state.screen.attributes;
+  run().console.start_attr = run().console.screen.attributes == 0 ? 7 : run().console.screen.attributes;
   uint32_t mode = 3;
   if (!con().get_mode(mode)) {
     trace_failure("GetConsoleMode");
@@ -105,26 +105,26 @@ void console_init(const char* title) {
   }
   if (!con().set_mode(mode & 3)) trace_failure("SetConsoleMode");
   con().set_ctrl_handler(ctrl_handler);
-  const auto& w = console_state.screen.window;
-  console_state.screen_rows = w.bottom - w.top + 1;
+  const auto& w = run().console.screen.window;
+  run().console.screen_rows = w.bottom - w.top + 1;
 }
 
 // Standard output that is no console gets no attributes: on a terminal
 // backend they would reach the file as escape sequences.
 void restore_text_attr() {
-  if (console_state.redirected) return;
-  console_state.screen.attributes = console_state.start_attr;
-  con().set_attribute(console_state.start_attr);
+  if (run().console.redirected) return;
+  run().console.screen.attributes = run().console.start_attr;
+  con().set_attribute(run().console.start_attr);
 }
 
 void set_text_attr(uint8_t attr) {
-  console_state.screen.attributes = attr;
-  if (console_state.redirected) return;
+  run().console.screen.attributes = attr;
+  if (run().console.redirected) return;
   con().set_attribute(attr);
 }
 
 void dgotoxy(int col, int row) {
-  console_state.screen.cursor = platform::Coord{static_cast<int16_t>(col), static_cast<int16_t>(row)};
+  run().console.screen.cursor = platform::Coord{static_cast<int16_t>(col), static_cast<int16_t>(row)};
   sync_cursor();
 }
 
@@ -135,7 +135,7 @@ void dputs_at(int row, int col, std::string_view text) {
 
 void dputs(std::string_view text) {
   if (text.empty()) return;
-  auto& s = console_state.screen;
+  auto& s = run().console.screen;
   const int w = s.size.x;
   const int x0 = s.cursor.x;
   if (x0 > w || x0 < 0) return;
@@ -199,12 +199,12 @@ void dputc(char ch) {
     s.push_back(ch);
   }
   con().write(s);
-  ++console_state.screen.cursor.x;
+  ++run().console.screen.cursor.x;
 }
 
 void dputsn(std::string_view text, int width) {
   con().write(text);
-  console_state.screen.cursor.x = static_cast<int16_t>(console_state.screen.cursor.x + width);
+  run().console.screen.cursor.x = static_cast<int16_t>(run().console.screen.cursor.x + width);
 }
 
 void dputnchar(char ch, uint8_t attr, int count) {
@@ -214,39 +214,39 @@ void dputnchar(char ch, uint8_t attr, int count) {
   }
   set_text_attr(attr);
   if (count <= 0) return;
-  std::string run;
+  std::string repeated;
   if (utf8_output() && static_cast<unsigned char>(ch) >= 0x80) {
     std::string one;
     append_frame_char(one, ch);
-    run.reserve(one.size() * static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) run += one;
+    repeated.reserve(one.size() * static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) repeated += one;
   } else {
-    run.assign(static_cast<size_t>(count), ch);
+    repeated.assign(static_cast<size_t>(count), ch);
   }
-  dputs(run);
+  dputs(repeated);
 }
 
-void dnewline() { line_advance(console_state.screen.cursor.x == console_state.screen.size.x); }
+void dnewline() { line_advance(run().console.screen.cursor.x == run().console.screen.size.x); }
 
 void dreturn() {
-  console_state.screen.cursor.x = 0;
+  run().console.screen.cursor.x = 0;
   sync_cursor();
 }
 
 void dclreol() {
   platform::ScreenBufferInfo real{};
   if (!con().screen_buffer_info(real)) return;
-  const int n = console_state.screen.max_window.x - real.cursor.x;
+  const int n = run().console.screen.max_window.x - real.cursor.x;
   if (n > 0) {
     con().fill_char(' ', static_cast<uint32_t>(n), real.cursor);
-    con().fill_attribute(console_state.start_attr, static_cast<uint32_t>(n), real.cursor);
+    con().fill_attribute(run().console.start_attr, static_cast<uint32_t>(n), real.cursor);
   }
-  console_state.screen.cursor = real.cursor;
+  run().console.screen.cursor = real.cursor;
   sync_cursor();
 }
 
 void dclrscr() {
-  const auto& s = console_state.screen;
+  const auto& s = run().console.screen;
   const int top = s.window.top < 0 ? 0 : s.window.top;
   const int bottom = s.window.bottom >= s.size.y ? s.size.y - 1 : s.window.bottom;
   const auto width = static_cast<uint32_t>(s.size.x);
@@ -259,12 +259,12 @@ void dclrscr() {
     const auto cells = width * static_cast<uint32_t>(to - from + 1);
     const platform::Coord at{0, static_cast<int16_t>(from)};
     con().fill_char(' ', cells, at);
-    con().fill_attribute(console_state.start_attr, cells, at);
+    con().fill_attribute(run().console.start_attr, cells, at);
   };
   fill_rows(0, top - 1);
   for (int row = top; row <= bottom; ++row) fill_rows(row, row);
   fill_rows(bottom + 1, s.size.y - 1);
-  console_state.screen.cursor = platform::Coord{0, 0};
+  run().console.screen.cursor = platform::Coord{0, 0};
   sync_cursor();
 }
 

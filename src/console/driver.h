@@ -6,18 +6,11 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/console_state.h"
 #include "platform/console.h"
 
 namespace kova {
 
-struct ConsoleState {
-  platform::ScreenBufferInfo screen{};  // from start; cursor and attribute tracked
-  uint16_t start_attr = 7;
-  int screen_rows = 0;
-  bool redirected = false;
-};
-
-extern ConsoleState console_state;
 
 void console_init(const char* title);
 void restore_text_attr();

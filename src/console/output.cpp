@@ -4,45 +4,40 @@
 
 #include "console/driver.h"
 #include "console/terminal_text.h"
-#include "control/exit.h"
-#include "control/settings.h"
+#include "core/quit.h"
+#include "core/run_state.h"
 #include "platform/console.h"
 #include "platform/platform.h"
 #include "platform/process.h"
 
 namespace kova {
 
-uint32_t line_count = 0;
 
 namespace {
 
 constexpr size_t kFlushAt = 1 << 16;
 
-std::string g_out;              // standard output, written in large blocks
-bool g_stdout_terminal = false; // names must not reach a terminal raw
-bool g_utf8 = false;            // frames and names are UTF-8 on the output
-int g_plain_col = 0;            // the output column in plain mode
 
-bool colour() { return settings.color != 0; }
+bool colour() { return run().settings.color != 0; }
 
 void out_append(std::string_view s) {
-  g_out.append(s);
-  if (g_out.size() >= kFlushAt) flush_output();
+  run().output.out.append(s);
+  if (run().output.out.size() >= kFlushAt) flush_output();
 }
 
 void plain_advance(std::string_view s) {
   for (char c : s) {
     if (c == '\n' || c == '\r') {
-      g_plain_col = 0;
-    } else if (!g_utf8 || (static_cast<unsigned char>(c) & 0xC0) != 0x80) {
-      ++g_plain_col;
+      run().output.plain_col = 0;
+    } else if (!run().output.utf8 || (static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+      ++run().output.plain_col;
     }
   }
 }
 
 std::string frame_text(std::string_view cp437) {
   std::string s;
-  if (!g_utf8) return std::string(cp437);
+  if (!run().output.utf8) return std::string(cp437);
   s.reserve(cp437.size() * 3);
   for (char c : cp437) append_frame_char(s, c);
   return s;
@@ -52,10 +47,10 @@ std::string frame_text(std::string_view cp437) {
 // move a terminal's cursor is shown as '?'.
 template <typename Sink>
 void with_safe_text(std::string_view text, bool terminal, bool keep_breaks, Sink sink) {
-  if (terminal && needs_safety(text, g_utf8, keep_breaks)) {
+  if (terminal && needs_safety(text, run().output.utf8, keep_breaks)) {
     std::string safe;
     safe.reserve(text.size());
-    append_safe(safe, text, g_utf8, keep_breaks);
+    append_safe(safe, text, run().output.utf8, keep_breaks);
     sink(std::string_view(safe));
   } else {
     sink(text);
@@ -65,12 +60,12 @@ void with_safe_text(std::string_view text, bool terminal, bool keep_breaks, Sink
 }  // namespace
 
 void output_init() {
-  g_stdout_terminal = platform::process().stdout_is_terminal();
-  g_utf8 = platform::console().output_code_page() == 65001;
+  run().output.stdout_terminal = platform::process().stdout_is_terminal();
+  run().output.utf8 = platform::console().output_code_page() == 65001;
 }
 
-void set_utf8_output() { g_utf8 = true; }
-bool utf8_output() { return g_utf8; }
+void set_utf8_output() { run().output.utf8 = true; }
+bool utf8_output() { return run().output.utf8; }
 
 void put_char(uint8_t attr, char ch) {
   if (colour()) {
@@ -81,8 +76,8 @@ void put_char(uint8_t attr, char ch) {
   }
   std::string s;
   append_frame_char(s, ch);
-  out_append(g_utf8 ? std::string_view(s) : std::string_view(&ch, 1));
-  ++g_plain_col;
+  out_append(run().output.utf8 ? std::string_view(s) : std::string_view(&ch, 1));
+  ++run().output.plain_col;
 }
 
 void put_text(uint8_t attr, std::string_view text) {
@@ -92,7 +87,7 @@ void put_text(uint8_t attr, std::string_view text) {
     with_safe_text(text, true, true, [](std::string_view t) { dputs(t); });
     return;
   }
-  with_safe_text(text, g_stdout_terminal, true, [](std::string_view t) {
+  with_safe_text(text, run().output.stdout_terminal, true, [](std::string_view t) {
     out_append(t);
     plain_advance(t);
   });
@@ -105,8 +100,8 @@ void put_field(uint8_t attr, std::string_view text, uint32_t width) {
     with_safe_text(text, true, false, [width](std::string_view t) { dputsn(t, static_cast<int>(width)); });
     return;
   }
-  with_safe_text(text, g_stdout_terminal, false, [](std::string_view t) { out_append(t); });
-  g_plain_col += static_cast<int>(width);
+  with_safe_text(text, run().output.stdout_terminal, false, [](std::string_view t) { out_append(t); });
+  run().output.plain_col += static_cast<int>(width);
 }
 
 void put_repeat(uint8_t attr, char ch, int count) {
@@ -116,15 +111,15 @@ void put_repeat(uint8_t attr, char ch, int count) {
     return;
   }
   if (count <= 0) return;
-  if (g_utf8 && static_cast<unsigned char>(ch) >= 0x80) {
+  if (run().output.utf8 && static_cast<unsigned char>(ch) >= 0x80) {
     std::string one;
     append_frame_char(one, ch);
     for (int i = 0; i < count; ++i) out_append(one);
   } else {
-    g_out.append(static_cast<size_t>(count), ch);
-    if (g_out.size() >= kFlushAt) flush_output();
+    run().output.out.append(static_cast<size_t>(count), ch);
+    if (run().output.out.size() >= kFlushAt) flush_output();
   }
-  g_plain_col += count;
+  run().output.plain_col += count;
 }
 
 void put_rule(uint8_t attr, char ch) {
@@ -141,7 +136,7 @@ void put_frame(uint8_t attr, std::string_view cp437_text) {
     return;
   }
   out_append(t);
-  g_plain_col += static_cast<int>(cp437_text.size());
+  run().output.plain_col += static_cast<int>(cp437_text.size());
 }
 
 void new_line() {
@@ -149,59 +144,59 @@ void new_line() {
     dnewline();
   } else {
     out_append("\n");
-    g_plain_col = 0;
+    run().output.plain_col = 0;
   }
-  if (settings.pause == 0 || console_state.redirected) return;
-  ++line_count;
-  if (line_count < static_cast<uint32_t>(console_state.screen_rows - 1)) return;
+  if (run().settings.pause == 0 || run().console.redirected) return;
+  ++run().output.line_count;
+  if (run().output.line_count < static_cast<uint32_t>(run().console.screen_rows - 1)) return;
 
   static constexpr std::string_view kPrompt = "Press any key to continue (or ESC to exit)";
   if (colour()) {
-    set_text_attr(settings.colornhead);
+    set_text_attr(run().settings.colornhead);
     dputs(kPrompt);
   } else {
     out_append(kPrompt);
   }
   flush_output();
   const int key = get_key();
-  if ((key & 0xFFFF) == 27) error_exit(0);
+  if ((key & 0xFFFF) == 27) throw UserQuit{};
   if (colour()) {
     dreturn();
     dclreol();
   } else {
     out_append("\n");
-    g_plain_col = 0;
+    run().output.plain_col = 0;
   }
-  line_count = 1;
+  run().output.line_count = 1;
 }
 
 void clear_screen() {
-  line_count = 0;
+  run().output.line_count = 0;
   flush_output();
   dclrscr();
 }
 
 int window_width() {
-  const auto& w = console_state.screen.window;
+  const auto& w = run().console.screen.window;
   return static_cast<int>(w.right) - static_cast<int>(w.left) + 1;
 }
 
-int cursor_col() { return colour() ? console_state.screen.cursor.x : g_plain_col; }
-int cursor_row() { return console_state.screen.cursor.y; }
-bool is_redirected() { return console_state.redirected; }
+int cursor_col() { return colour() ? run().console.screen.cursor.x : run().output.plain_col; }
+int cursor_row() { return run().console.screen.cursor.y; }
+bool is_redirected() { return run().console.redirected; }
 
 void stdout_write(std::string_view bytes) { out_append(bytes); }
 
 void stdout_write_name(std::string_view name) {
-  with_safe_text(name, g_stdout_terminal, false, [](std::string_view t) { out_append(t); });
+  with_safe_text(name, run().output.stdout_terminal, false, [](std::string_view t) { out_append(t); });
 }
 
 void flush_output() {
-  if (g_out.empty()) return;
+  if (run().output.out.empty()) return;
   // What the console backend holds back was written before these bytes.
   platform::console().flush();
-  platform::process().write_stdout(g_out);
-  g_out.clear();
+  platform::process().write_stdout(run().output.out);
+  run().output.out.clear();
 }
 
 void finish_output() {
@@ -210,12 +205,5 @@ void finish_output() {
   platform::console().flush();
 }
 
-void reset_output() {
-  line_count = 0;
-  g_out.clear();
-  g_plain_col = 0;
-  g_stdout_terminal = false;
-  g_utf8 = false;
-}
 
 }  // namespace kova

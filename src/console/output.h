@@ -8,7 +8,6 @@
 
 namespace kova {
 
-extern uint32_t line_count;
 
 // Reads what the routing needs of the platform once the console is set up.
 void output_init();
@@ -45,7 +44,5 @@ void flush_output();
 // On every way out: the start attribute back and standard output flushed.
 void finish_output();
 
-// Reset for tests.
-void reset_output();
 
 }  // namespace kova

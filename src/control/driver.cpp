@@ -1,24 +1,25 @@
 #include "control/driver.h"
 
 #include <algorithm>
+#include <new>
 #include <string>
 #include <vector>
 
-#include "config/color_rules.h"
+#include "core/run_state.h"
 #include "config/config_file.h"
 #include "console/driver.h"
-#include "console/no_color.h"
+#include "control/no_color.h"
+#include "core/quit.h"
 #include "console/output.h"
 #include "control/exit.h"
 #include "control/filespecs.h"
 #include "control/options.h"
 #include "control/screens.h"
-#include "control/settings.h"
 #include "drives/drive_summary.h"
 #include "drives/volume.h"
 #include "listing/display.h"
 #include "listing/exclusions.h"
-#include "listing/file_list.h"
+#include "core/file_list.h"
 #include "listing/reader.h"
 #include "listing/sort.h"
 #include "platform/diagnostics.h"
@@ -30,12 +31,6 @@
 
 namespace kova {
 
-uint32_t group_first = 0;
-uint32_t group_last = 0;
-std::string spec_dir;
-uint32_t spec_dir_len = 0;
-std::string exe_ini_path;
-std::string ini_write_path;
 
 namespace {
 
@@ -60,18 +55,18 @@ void split_pattern(const std::string& pattern, std::string& name, std::string& e
 
 bool duplicate_specs(const std::string& a, const std::string& b) {
   std::string an, ae, bn, be;
-  split_pattern(a.substr(spec_dir_len), an, ae);
-  split_pattern(b.substr(spec_dir_len), bn, be);
+  split_pattern(a.substr(run().specs.spec_dir_len), an, ae);
+  split_pattern(b.substr(run().specs.spec_dir_len), bn, be);
   return wildcard_match(an.c_str(), bn.c_str()) == 1 && wildcard_match(ae.c_str(), be.c_str()) == 1;
 }
 
 void drop_duplicates() {
-  for (uint32_t a = group_first; a < group_last; ++a) {
-    for (uint32_t b = a + 1; b <= group_last;) {
-      if (duplicate_specs(filespec_list[a], filespec_list[b])) {
-        filespec_list.erase(filespec_list.begin() + b);
-        --filespec_count;
-        --group_last;
+  for (uint32_t a = run().specs.group_first; a < run().specs.group_last; ++a) {
+    for (uint32_t b = a + 1; b <= run().specs.group_last;) {
+      if (duplicate_specs(run().specs.filespec_list[a], run().specs.filespec_list[b])) {
+        run().specs.filespec_list.erase(run().specs.filespec_list.begin() + b);
+        --run().specs.filespec_count;
+        --run().specs.group_last;
       } else {
         ++b;
       }
@@ -101,9 +96,9 @@ std::string locate_program(const char* program_name) {
   if (!user_dir.empty()) {
     // Installed programs live in folders their users cannot write: the
     // user's configuration folder takes the place of the executable's.
-    exe_ini_path = user_dir + sep + "kova.ini";
+    run().exe_ini_path = user_dir + sep + "kova.ini";
   } else if (!exe_dir.empty()) {
-    exe_ini_path = exe_dir + "kova.ini";
+    run().exe_ini_path = exe_dir + "kova.ini";
   }
   return var;
 }
@@ -111,14 +106,14 @@ std::string locate_program(const char* program_name) {
 void read_configuration() {
   const std::string here = std::string(".") + platform::fs().separator() + "kova.ini";
   if (read_config(here) == 0) return;
-  if (!exe_ini_path.empty()) {
-    if (read_config(exe_ini_path) == 0) return;
-    ini_write_path = exe_ini_path;
+  if (!run().exe_ini_path.empty()) {
+    if (read_config(run().exe_ini_path) == 0) return;
+    run().ini_write_path = run().exe_ini_path;
   } else {
-    ini_write_path = here;
+    run().ini_write_path = here;
   }
   const std::string user_dir = platform::process().user_config_dir();
-  if (!user_dir.empty() && ini_write_path == exe_ini_path) {
+  if (!user_dir.empty() && run().ini_write_path == run().exe_ini_path) {
     // The user's configuration folder, and the folders above it, may not
     // exist yet. A failure shows when the file is written; the error the
     // failed read left stays for that report.
@@ -131,58 +126,95 @@ void read_configuration() {
     }
     diag.set_last_error(saved);
   }
-  write_default_config();
-  read_config(ini_write_path);
+  write_default_config(run().ini_write_path);
+  read_config(run().ini_write_path);
 }
 
 }  // namespace
 
-void list_files() {
-  for (uint32_t i = group_first; i <= group_last; ++i) read_files(i);
-  apply_exclusions();
-  if (file_count != 0) sort_files();
-  if (settings.batch != 0) {
-    for (file_entry* e = file_list_head; e != nullptr; e = e->next) {
+void list_files(RunState& state) {
+  const ReadOptions options = read_options(state.settings, state.colors);
+  bool wide_names = false;
+  for (uint32_t i = state.specs.group_first; i <= state.specs.group_last; ++i) {
+    wide_names |= read_files(state.specs.filespec_list[i], options, state.files).wide_names;
+  }
+  if (wide_names && !state.output.utf8) {
+    // The console shows such names only in UTF-8.
+    platform::console().set_output_code_page(65001);
+    set_utf8_output();
+  }
+  apply_exclusions(state.files, state.exclusions);
+  sort_files(state.files, state.settings);
+  if (state.settings.batch != 0) {
+    for (const file_entry& e : state.files) {
       // The prefix and suffix may come from the environment: shown as
       // safely as the names on a terminal, written as given elsewhere.
-      stdout_write_name(batch_prefix);
-      stdout_write_name(e->filename());
-      stdout_write_name(batch_suffix);
+      stdout_write_name(state.batch_prefix);
+      stdout_write_name(e.filename());
+      stdout_write_name(state.batch_suffix);
       stdout_write("\n");
     }
     return;
   }
-  display_files();
+  display_files(state.files, state.specs.spec_dir, state.volume);
 }
 
-void list_groups() {
-  const int32_t remembered = columns;
-  group_first = 0;
+void list_groups(RunState& state) {
+  FilespecState& specs = state.specs;
+  const int32_t remembered = state.columns;
+  specs.group_first = 0;
   for (;;) {
-    if (remembered == 3) columns = 4;
-    spec_dir = dir_part(filespec_list[group_first]);
-    spec_dir_len = static_cast<uint32_t>(spec_dir.size());
-    get_volume_info(spec_dir);
-    group_last = group_first;
-    while (group_last + 1 < filespec_count && dir_part(filespec_list[group_last + 1]) == spec_dir) ++group_last;
+    if (remembered == 3) state.columns = 4;
+    specs.spec_dir = dir_part(specs.filespec_list[specs.group_first]);
+    specs.spec_dir_len = static_cast<uint32_t>(specs.spec_dir.size());
+    state.volume = query_volume(specs.spec_dir);
+    specs.group_last = specs.group_first;
+    while (specs.group_last + 1 < specs.filespec_count &&
+           dir_part(specs.filespec_list[specs.group_last + 1]) == specs.spec_dir) {
+      ++specs.group_last;
+    }
     drop_duplicates();
-    empty_file_list();
-    list_files();
-    group_first = group_last + 1;
-    if (group_first >= filespec_count) break;
+    state.files.clear();
+    list_files(state);
+    specs.group_first = specs.group_last + 1;
+    if (specs.group_first >= specs.filespec_count) break;
     // Batch lines go to standard output even in colour mode; the blank line
     // between groups goes with them, in order, not through the console.
-    if (settings.batch != 0) {
+    if (state.settings.batch != 0) {
       stdout_write("\n");
     } else {
       new_line();
     }
-    columns = remembered;
+    state.columns = remembered;
   }
-  columns = remembered;
+  state.columns = remembered;
 }
 
+namespace {
+
+void run_report(RunState& state) {
+  const Settings& settings = state.settings;
+  if (settings.show_help != 0) {
+    show_lines(help_lines);
+  } else if (settings.show_about != 0) {
+    show_lines(about_lines);
+  } else if (settings.drive_summary != 0) {
+    show_drive_summary();
+  } else {
+    if (state.specs.filespec_count == 0) add_filespec(".");
+    std::sort(state.specs.filespec_list.begin(), state.specs.filespec_list.end());
+    if (is_tree_mode(settings)) {
+      list_tree(state.specs.filespec_count);
+    } else {
+      list_groups(state);
+    }
+  }
+}
+
+}  // namespace
+
 void run_program(int count, char** args) {
+  RunState& state = run();
   console_init(kTitle);
   output_init();
   const std::string var = locate_program(count > 0 ? args[0] : nullptr);
@@ -196,43 +228,34 @@ void run_program(int count, char** args) {
     first = 0;
   }
   read_configuration();
-  apply_no_color();
+  apply_no_color(state);
   parse_command_line(first, count > 0 ? count : 1, argv.data());
   finalize_options();
   show_banner();
-
-  if (settings.show_help != 0) {
-    show_lines(help_lines);
-  } else if (settings.show_about != 0) {
-    show_lines(about_lines);
-  } else if (settings.drive_summary != 0) {
-    show_drive_summary();
-  } else {
-    if (filespec_count == 0) add_filespec(".");
-    std::sort(filespec_list.begin(), filespec_list.end());
-    if (settings.list_mode == 1 || settings.list_mode == 4 || settings.list_mode == 5) {
-      list_tree(filespec_count);
-    } else {
-      list_groups();
-    }
+  try {
+    run_report(state);
+  } catch (const UserQuit&) {
+    // ESC at the pause prompt: a normal end.
   }
   error_exit(0);
 }
 
-void reset_program_state() {
-  reset_settings();
-  reset_filespecs();
-  reset_exclusions();
-  reset_color_rules();
-  reset_output();
-  reset_listing_state();
-  empty_file_list();
-  group_first = group_last = 0;
-  spec_dir.clear();
-  spec_dir_len = 0;
-  exe_ini_path.clear();
-  ini_write_path.clear();
-  console_state = ConsoleState{};
+int run_program_with_status(int count, char** args) {
+  try {
+    try {
+      run_program(count, args);
+    } catch (const FatalCondition& f) {
+      flush_output();
+      return f.status;
+    } catch (const UserQuit&) {
+      error_exit(0);
+    } catch (const std::bad_alloc&) {
+      error_exit(kExitNoMemory);
+    }
+  } catch (const ExitRequest& e) {
+    return e.status;
+  }
+  return 0;
 }
 
 }  // namespace kova

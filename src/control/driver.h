@@ -1,24 +1,18 @@
 // The run from start to end: settings read, one report, the exit.
 #pragma once
 
-#include <cstdint>
-#include <string>
+#include "core/run_state.h"
 
 namespace kova {
 
-extern uint32_t group_first;
-extern uint32_t group_last;
-extern std::string spec_dir;
-extern uint32_t spec_dir_len;
-extern std::string exe_ini_path;
-extern std::string ini_write_path;
-
-// Ends by throwing ExitRequest, like every run.
+// Runs the program on the run state installed (core/run_state.h) and
+// ends by throwing ExitRequest, like every run.
 [[noreturn]] void run_program(int count, char** args);
-void list_files();
-void list_groups();
+// The same, with every way out turned into the exit status.
+int run_program_with_status(int count, char** args);
 
-// Every piece of global state back to process start (for tests).
-void reset_program_state();
+// The listing of every directory group, one after the other, and of one.
+void list_groups(RunState& state);
+void list_files(RunState& state);
 
 }  // namespace kova

@@ -1,13 +1,12 @@
 #include "control/filespecs.h"
 
 #include "control/exit.h"
+#include "core/run_state.h"
 #include "platform/file_system.h"
 #include "platform/platform.h"
 
 namespace kova {
 
-std::vector<std::string> filespec_list;
-uint32_t filespec_count = 0;
 
 namespace {
 
@@ -87,18 +86,14 @@ int resolve_filespec(std::string& text) {
 }
 
 void add_filespec(const std::string& text) {
-  if (filespec_count >= kMaxFilespecs) {
+  if (run().specs.filespec_count >= kMaxFilespecs) {
     fail_with(kExitInvalidSpec, text + ": Too many filespecs (at most 20)");
   }
   std::string slot = text;
   if (resolve_filespec(slot) == kSpecInvalid) error_exit(kExitInvalidSpec, slot.c_str());
-  filespec_list.push_back(std::move(slot));
-  ++filespec_count;
+  run().specs.filespec_list.push_back(std::move(slot));
+  ++run().specs.filespec_count;
 }
 
-void reset_filespecs() {
-  filespec_list.clear();
-  filespec_count = 0;
-}
 
 }  // namespace kova

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-namespace kova {
+#include "core/limits.h"
 
-inline constexpr uint32_t kMaxFilespecs = 20;
+namespace kova {
 
 enum : int {
   kSpecPattern = 0,
@@ -17,13 +17,10 @@ enum : int {
   kSpecInvalid = 128,
 };
 
-extern std::vector<std::string> filespec_list;  // at most kMaxFilespecs
-extern uint32_t filespec_count;
 
 // Rewrites text into its resolved form; returns one of the codes above.
 int resolve_filespec(std::string& text);
 // Appends and resolves; an invalid filespec ends the run with status 2.
 void add_filespec(const std::string& text);
-void reset_filespecs();
 
 }  // namespace kova

@@ -6,8 +6,7 @@
 #include "console/output.h"
 #include "control/exit.h"
 #include "control/filespecs.h"
-#include "control/settings.h"
-#include "listing/exclusions.h"
+#include "core/run_state.h"
 #include "platform/file_system.h"
 #include "platform/platform.h"
 
@@ -28,73 +27,73 @@ void parse_letters(const char* p) {
     const char next = p[1];
     switch (*p) {
       case ',':
-        settings.level_limit_on = 1;
-        ++level_limit;
+        run().settings.level_limit_on = 1;
+        ++run().level_limit;
         break;
-      case '1': settings.format = 0; break;
-      case '2': settings.format = 1; break;
-      case '3': settings.format = 5; break;
-      case '4': settings.format = 2; break;
-      case '6': settings.format = 3; break;
-      case '?': settings.show_help = 1; break;
+      case '1': run().settings.format = 0; break;
+      case '2': run().settings.format = 1; break;
+      case '3': run().settings.format = 5; break;
+      case '4': run().settings.format = 2; break;
+      case '6': run().settings.format = 3; break;
+      case '?': run().settings.show_help = 1; break;
       case 'S':
-        settings.sizeopt = next == '1' ? 1 : next == '2' ? 2 : 0;
+        run().settings.sizeopt = next == '1' ? 1 : next == '2' ? 2 : 0;
         if (next == '\0') return;
         ++p;
         break;
       case 'a':
         if (next == '1') {
-          settings.long_attr = 1;
-          settings.show_all = 1;
+          run().settings.long_attr = 1;
+          run().settings.show_all = 1;
           ++p;
         } else {
-          settings.show_all ^= 1;
+          run().settings.show_all ^= 1;
         }
         break;
-      case 'b': settings.batch ^= 1; break;
-      case 'c': settings.clear ^= 1; break;
+      case 'b': run().settings.batch ^= 1; break;
+      case 'c': run().settings.clear ^= 1; break;
       case 'd':
         if (next == '2') {
-          settings.list_mode = 4;
+          run().settings.list_mode = 4;
           ++p;
         } else if (next == '3') {
-          settings.list_mode = 5;
+          run().settings.list_mode = 5;
           ++p;
         } else {
-          settings.list_mode = 1;
+          run().settings.list_mode = 1;
         }
         break;
-      case 'e': settings.sort = 0; break;
-      case 'f': settings.list_mode = 2; break;
-      case 'g': settings.dir_first ^= 1; break;
-      case 'h': settings.horz ^= 1; break;
+      case 'e': run().settings.sort = 0; break;
+      case 'f': run().settings.list_mode = 2; break;
+      case 'g': run().settings.dir_first ^= 1; break;
+      case 'h': run().settings.horz ^= 1; break;
       case 'i':
         if (next == 'i') {
-          settings.drive_summary = 2;
+          run().settings.drive_summary = 2;
           ++p;
         } else {
-          settings.drive_summary = 1;
+          run().settings.drive_summary = 1;
         }
         break;
-      case 'j': settings.low_ascii ^= 1; break;
-      case 'k': settings.color ^= 1; break;
-      case 'm': settings.minimize ^= 1; break;
-      case 'n': settings.sort = 1; break;
+      case 'j': run().settings.low_ascii ^= 1; break;
+      case 'k': run().settings.color ^= 1; break;
+      case 'm': run().settings.minimize ^= 1; break;
+      case 'n': run().settings.sort = 1; break;
       case 'o':
-        settings.fdate_option = next == '1' ? 1 : next == '2' ? 2 : 0;
+        run().settings.fdate_option = next == '1' ? 1 : next == '2' ? 2 : 0;
         if (next == '\0') return;
         ++p;
         break;
-      case 'p': settings.pause ^= 1; break;
-      case 'q': settings.horz ^= 2; break;
-      case 'r': settings.reverse ^= 1; break;
-      case 's': settings.sort = 2; break;
-      case 't': settings.sort = 3; break;
-      case 'u': settings.ucase ^= 1; break;
-      case 'v': settings.show_about = 1; break;
-      case 'w': settings.showSHRfiles ^= 1; break;
-      case 'x': settings.exec_only ^= 1; break;
-      case 'z': settings.sort = 4; break;
+      case 'p': run().settings.pause ^= 1; break;
+      case 'q': run().settings.horz ^= 2; break;
+      case 'r': run().settings.reverse ^= 1; break;
+      case 's': run().settings.sort = 2; break;
+      case 't': run().settings.sort = 3; break;
+      case 'u': run().settings.ucase ^= 1; break;
+      case 'v': run().settings.show_about = 1; break;
+      case 'w': run().settings.showSHRfiles ^= 1; break;
+      case 'x': run().settings.exec_only ^= 1; break;
+      case 'z': run().settings.sort = 4; break;
       default: break;  // not an option letter
     }
   }
@@ -106,8 +105,7 @@ void parse_option_token(const char* token) {
   switch (token[0]) {
     case '!': {
       const std::string text = limited(token + 1, kTokenTextMax, "Exclusion");
-      const size_t dot = text.find('.');
-      if (dot != std::string::npos) add_exclusion(text.c_str() + dot);
+      run().exclusions.add_token(text);
       break;
     }
     case '/':
@@ -123,10 +121,10 @@ void parse_option_token(const char* token) {
       parse_letters(token + 1);
       break;
     case '[':
-      batch_prefix = limited(token + 1, kBatchTextMax, "Batch prefix");
+      run().batch_prefix = limited(token + 1, kBatchTextMax, "Batch prefix");
       break;
     case ']':
-      batch_suffix = limited(token + 1, kBatchTextMax, "Batch suffix");
+      run().batch_suffix = limited(token + 1, kBatchTextMax, "Batch suffix");
       break;
     default:
       add_filespec(limited(token, kTokenTextMax, "Filespec"));
@@ -152,43 +150,42 @@ void parse_command_line(int first, int count, char** args) {
 }
 
 void finalize_options() {
-  if (is_redirected()) settings.color = 0;
-  const bool tree = settings.list_mode == 1 || settings.list_mode == 4 || settings.list_mode == 5;
-  if (tree) {
-    settings.exec_only = 0;
-    settings.minimize = 0;
+  if (is_redirected()) run().settings.color = 0;
+  if (is_tree_mode(run().settings)) {
+    run().settings.exec_only = 0;
+    run().settings.minimize = 0;
   } else {
-    if (settings.exec_only != 0) {
+    if (run().settings.exec_only != 0) {
       for (const char* p : {"*.exe", "*.com", "*.bat", "*.btm"}) add_filespec(p);
     }
-    if (settings.drive_summary != 0) settings.minimize = 0;
+    if (run().settings.drive_summary != 0) run().settings.minimize = 0;
   }
-  if ((settings.horz & 2) != 0) {
-    settings.reverse = 0;
-    settings.sort = 0;
-    settings.horz &= static_cast<uint8_t>(~1);
+  if ((run().settings.horz & 2) != 0) {
+    run().settings.reverse = 0;
+    run().settings.sort = 0;
+    run().settings.horz &= static_cast<uint8_t>(~1);
   }
-  if (settings.list_mode == 1 || settings.list_mode == 4) {
-    columns = 0;
-  } else if (settings.horz == 2) {
-    columns = 1;
+  if (run().settings.list_mode == 1 || run().settings.list_mode == 4) {
+    run().columns = 0;
+  } else if (run().settings.horz == 2) {
+    run().columns = 1;
   } else {
-    switch (settings.format) {
-      case 0: columns = 1; break;
-      case 1: columns = 2; break;
-      case 2: columns = 4; break;
-      case 3: columns = 6; break;
-      case 5: columns = 3; break;
+    switch (run().settings.format) {
+      case 0: run().columns = 1; break;
+      case 1: run().columns = 2; break;
+      case 2: run().columns = 4; break;
+      case 3: run().columns = 6; break;
+      case 5: run().columns = 3; break;
       default:
-        settings.format = 2;
-        columns = 4;
+        run().settings.format = 2;
+        run().columns = 4;
         break;
     }
   }
-  if (settings.low_ascii != 0) {
-    line_drawing = LineDrawing{'=', '|', '+', '+', '+'};
+  if (run().settings.low_ascii != 0) {
+    run().line_drawing = LineDrawing{'=', '|', '+', '+', '+'};
   } else {
-    line_drawing = LineDrawing{static_cast<char>(205), static_cast<char>(179), static_cast<char>(209),
+    run().line_drawing = LineDrawing{static_cast<char>(205), static_cast<char>(179), static_cast<char>(209),
                                static_cast<char>(207), static_cast<char>(216)};
   }
 }

@@ -3,9 +3,8 @@
 #include <string_view>
 
 #include "console/driver.h"
-#include "console/no_color.h"
 #include "console/output.h"
-#include "control/settings.h"
+#include "core/run_state.h"
 
 namespace kova {
 
@@ -88,25 +87,25 @@ const char* const about_lines[] = {
 
 void show_lines(const char* const* lines) {
   for (; *lines != nullptr; ++lines) {
-    put_text(settings.colordefalt, *lines);
+    put_text(run().settings.colordefalt, *lines);
     new_line();
   }
 }
 
 void show_banner() {
-  if (settings.batch != 0) return;
-  if (settings.clear != 0 && !is_redirected()) clear_screen();
-  if (settings.minimize != 0) {
-    if (settings.color != 0) dgotoxy(0, cursor_row());
-    put_text(settings.colorlogo, kShortBanner);
+  if (run().settings.batch != 0) return;
+  if (run().settings.clear != 0 && !is_redirected()) clear_screen();
+  if (run().settings.minimize != 0) {
+    if (run().settings.color != 0) dgotoxy(0, cursor_row());
+    put_text(run().settings.colorlogo, kShortBanner);
   } else {
-    if (settings.color != 0) dgotoxy(kBannerColumn, cursor_row());
-    put_text(settings.colorlogo, kFullBanner);
+    if (run().settings.color != 0) dgotoxy(kBannerColumn, cursor_row());
+    put_text(run().settings.colorlogo, kFullBanner);
     new_line();
   }
   // Plain text on a console takes the attribute set here; a user who asked
   // for no colour gets none.
-  if (settings.color != 0 || !no_color_requested()) set_text_attr(settings.colordefalt);
+  if (run().settings.color != 0 || !run().no_color_requested) set_text_attr(run().settings.colordefalt);
 }
 
 }  // namespace kova

@@ -6,8 +6,6 @@
 
 namespace kova {
 
-VolumeInfo volume_info;
-std::string drive_root = "A:\\";
 
 namespace {
 
@@ -15,12 +13,14 @@ constexpr uint64_t kDefaultCluster = 4096;
 
 }  // namespace
 
-bool get_volume_info(const std::string& path) {
+VolumeInfo query_volume(const std::string& path) {
+  VolumeInfo volume_info;
   platform::Volumes& vols = platform::volumes();
   // Without drive letters there is no "X:\" root to ask: every question
   // goes to the path itself.
   const bool letters = platform::fs().has_drive_letters();
   const char first = path.empty() ? '\0' : path[0];
+  std::string drive_root = "A:\\";
   if (first != '\0') drive_root[0] = first;
 
   const bool drive_path = letters && path.size() >= 2 && path[1] == ':';
@@ -50,7 +50,8 @@ bool get_volume_info(const std::string& path) {
     volume_info.total_bytes = 0;
     volume_info.free_bytes = 0;
   }
-  return ok;
+  volume_info.label_read = ok;
+  return volume_info;
 }
 
 }  // namespace kova

@@ -1,27 +1,16 @@
 // The volume that holds a path: label, file system, cluster size, totals.
 #pragma once
 
-#include <cstdint>
 #include <string>
+
+#include "core/volume_info.h"
 
 namespace kova {
 
-struct VolumeInfo {
-  std::string label = "undefined";
-  std::string fs_name;
-  uint64_t cluster_size = 4096;
-  uint64_t total_bytes = 0;
-  uint64_t free_bytes = 0;
-};
-
-extern VolumeInfo volume_info;
-
-// A drive letter, ":\\": its first byte is replaced on each use (the drive
-// summary walks the letters with it).
-extern std::string drive_root;
-
-// False when the label and file-system query failed; the cluster size and
-// byte totals are filled in either case.
-bool get_volume_info(const std::string& path);
+// Asks the platform about the volume of path. When the label and
+// file-system query fails the label is "undefined" (label_read false); the
+// cluster size and byte totals are filled in either case (4096 and zeros
+// when they cannot be read).
+VolumeInfo query_volume(const std::string& path);
 
 }  // namespace kova

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "console/output.h"
-#include "control/settings.h"
+#include "core/run_state.h"
 #include "listing/layout.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
@@ -25,22 +25,18 @@ namespace {
 
 constexpr uint8_t kIntensity = 8;
 
-struct TimeCache {
-  uint64_t second = UINT64_MAX;
-  platform::CalendarTime fields;
-};
-TimeCache g_time_cache;
-
 // A time the system cannot turn into a date shows as zeros in January.
 // Neighbours in a listing often share their second, and the fields depend
 // on nothing finer: each second is converted once.
 platform::CalendarTime local_time(uint64_t ftime) {
   const uint64_t second = ftime / 10000000ULL;
-  if (second == g_time_cache.second) return g_time_cache.fields;
+  ListingState& cache = run().listing;
+  if (second == cache.cached_second) return cache.cached_fields;
   platform::CalendarTime c{0, 1, 0, 0, 0, 0};
   if (auto t = platform::clock().to_local(ftime)) c = *t;
   if (c.month < 1 || c.month > 12) c.month = 1;
-  g_time_cache = TimeCache{second, c};
+  cache.cached_second = second;
+  cache.cached_fields = c;
   return c;
 }
 
@@ -98,25 +94,25 @@ const char* month_name(int month) { return month_names[static_cast<size_t>(month
 void print_name(const file_entry& e, bool filler) {
   put_field(name_color(e), e.filename(), e.name_width);
   if (!filler) return;
-  const int64_t gap = static_cast<int64_t>(name_field_width) - static_cast<int64_t>(e.name_width);
-  if (gap > 0) put_repeat(settings.colorframe, ' ', static_cast<int>(gap));
+  const int64_t gap = static_cast<int64_t>(run().listing.name_field_width) - static_cast<int64_t>(e.name_width);
+  if (gap > 0) put_repeat(run().settings.colorframe, ' ', static_cast<int>(gap));
 }
 
 void print_size(const SizeField& f) {
-  put_text(settings.colorsize, f.text);
+  put_text(run().settings.colorsize, f.text);
   if (f.unit != 0) {
     const char unit[3] = {f.unit, ' ', '\0'};
-    put_text(static_cast<uint8_t>(settings.colorsize ^ kIntensity), unit);
+    put_text(static_cast<uint8_t>(run().settings.colorsize ^ kIntensity), unit);
   }
 }
 
 // The seven-character size of the two- and four-column cells.
 void print_short_size(const file_entry& e) {
   if (e.is_dir != 0) {
-    put_text(settings.colordir, " [DIR] ");
+    put_text(run().settings.colordir, " [DIR] ");
     return;
   }
-  print_size(size_field_2col(e.fsize, settings.sizeopt));
+  print_size(size_field_2col(e.fsize, run().settings.sizeopt));
 }
 
 }  // namespace
@@ -127,8 +123,8 @@ uint32_t text_width(std::string_view text) {
 
 uint8_t name_color(const file_entry& e) {
   const uint8_t shr = static_cast<uint8_t>(e.attrib & 7);
-  if (shr != 0 && settings.showSHRfiles != 0) return static_cast<uint8_t>(shr | settings.colorSHR);
-  return e.is_dir != 0 ? settings.colordir : e.ext_color;
+  if (shr != 0 && run().settings.showSHRfiles != 0) return static_cast<uint8_t>(shr | run().settings.colorSHR);
+  return e.is_dir != 0 ? run().settings.colordir : e.ext_color;
 }
 
 SizeField size_field_1col(uint64_t size, uint8_t sizeopt) {
@@ -165,17 +161,15 @@ std::string attribute_field(uint16_t attrib, bool long_attr) {
   return s;
 }
 
-void reset_time_cache() { g_time_cache = TimeCache{}; }
-
 void print_cell_none(const file_entry&) {}
 
 void print_cell_1col(const file_entry& e) {
   if (e.is_dir != 0) {
-    put_text(settings.colorsize, "               ");
+    put_text(run().settings.colorsize, "               ");
   } else {
-    print_size(size_field_1col(e.fsize, settings.sizeopt));
+    print_size(size_field_1col(e.fsize, run().settings.sizeopt));
   }
-  put_text(settings.colorattr, attribute_field(e.attrib, settings.long_attr != 0));
+  put_text(run().settings.colorattr, attribute_field(e.attrib, run().settings.long_attr != 0));
   const platform::CalendarTime t = local_time(e.ftime);
   // "%3s %02d, %04lu " and "%02d:%02d:%02d "
   std::string date = month_name(t.month);
@@ -184,8 +178,8 @@ void print_cell_1col(const file_entry& e) {
   date += ", ";
   append_number(date, t.year, 4);
   date += ' ';
-  put_text(settings.colordate, date);
-  put_text(settings.colortime, clock_field(t, true));
+  put_text(run().settings.colordate, date);
+  put_text(run().settings.colortime, clock_field(t, true));
   print_name(e, false);
 }
 
@@ -200,8 +194,8 @@ void print_cell_2col(const file_entry& e) {
   date += '-';
   append_number(date, t.year % 100, 2);
   date += ' ';
-  put_text(settings.colordate, date);
-  put_text(settings.colortime, clock_field(t, false));
+  put_text(run().settings.colordate, date);
+  put_text(run().settings.colortime, clock_field(t, false));
   print_name(e, true);
 }
 

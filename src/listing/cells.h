@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "listing/file_list.h"
+#include "core/file_list.h"
 
 namespace kova {
 
@@ -37,9 +37,6 @@ struct SizeField {
 };
 SizeField size_field_1col(uint64_t size, uint8_t sizeopt);
 SizeField size_field_2col(uint64_t size, uint8_t sizeopt);
-
-// Forgets the last converted file time (the clock may change in tests).
-void reset_time_cache();
 
 // Screen columns of a name or path in the output encoding.
 uint32_t text_width(std::string_view text);

@@ -1,11 +1,15 @@
 // The listing of one directory group: header, cells, footer.
 #pragma once
 
+#include <string>
+
+#include "core/file_list.h"
+#include "core/volume_info.h"
+
 namespace kova {
 
-void display_files();
-
-// The layout values and the header count back to process start (tests).
-void reset_listing_state();
+// Prints the listing of one directory group: the list as read, excluded
+// and sorted, the group's directory and its volume.
+void display_files(const FileList& list, const std::string& dir, const VolumeInfo& volume);
 
 }  // namespace kova

@@ -1,17 +1,13 @@
 // Entries kept out of a listing by their extension.
 #pragma once
 
-#include <cstdint>
+#include "core/exclusion_list.h"
+#include "core/file_list.h"
 
 namespace kova {
 
-inline constexpr int32_t kMaxExclusions = 20;
-
-extern char exclusion_patterns[kMaxExclusions][9];
-extern int32_t exclusion_count;
-
-void add_exclusion(const char* pattern);
-void apply_exclusions();
-void reset_exclusions();
+// Removes every entry whose extension matches one of the patterns, pattern
+// by pattern.
+void apply_exclusions(FileList& list, const ExclusionList& exclusions);
 
 }  // namespace kova

@@ -1,12 +1,8 @@
 #include "listing/reader.h"
 
-#include "config/color_rules.h"
-#include "console/output.h"
-#include "control/filespecs.h"
-#include "control/settings.h"
+#include <string>
+
 #include "diag/trace.h"
-#include "listing/file_list.h"
-#include "platform/console.h"
 #include "platform/file_system.h"
 #include "platform/platform.h"
 #include "util/wildcard.h"
@@ -17,21 +13,14 @@ namespace {
 
 using platform::FindData;
 
-// A batch listing that shows every entry by name needs no status call per
-// entry; everything else reads sizes, times and the read-only bit.
-platform::FindDetail detail_needed() {
-  const bool names_only = settings.batch != 0 && settings.show_all != 0 && settings.sort != 2 && settings.sort != 3;
-  return names_only ? platform::FindDetail::kNamesAndTypes : platform::FindDetail::kFull;
-}
-
-bool accept(const FindData& d) {
+bool accept(const FindData& d, const ReadOptions& o) {
   const uint32_t a = d.attributes;
-  if (settings.show_all == 0 && (a & (platform::kAttrReadOnly | platform::kAttrHidden | platform::kAttrSystem)) != 0) {
+  if (!o.show_all && (a & (platform::kAttrReadOnly | platform::kAttrHidden | platform::kAttrSystem)) != 0) {
     return false;
   }
   if ((a & platform::kAttrVolume) != 0) return false;
   if ((a & platform::kAttrDirectory) != 0) {
-    if (settings.list_mode == 2) return false;
+    if (o.files_only) return false;
     if (d.name == "." || d.name == "..") return false;
   }
   return true;
@@ -39,47 +28,56 @@ bool accept(const FindData& d) {
 
 }  // namespace
 
-void assign_ext_color(file_entry& e) {
+ReadOptions read_options(const Settings& settings, const ColorRules& rules) {
+  ReadOptions o;
+  // A batch listing that shows every entry by name needs no status call per
+  // entry; everything else reads sizes, times and the read-only bit.
+  const SortKey key = sort_key(settings);
+  o.names_only = settings.batch != 0 && settings.show_all != 0 && key != SortKey::kSize && key != SortKey::kDate;
+  o.show_all = settings.show_all != 0;
+  o.files_only = files_only(settings);
+  o.fdate_option = settings.fdate_option;
+  o.assign_colors = settings.color != 0;
+  o.default_color = settings.colordefalt;
+  o.rules = &rules;
+  return o;
+}
+
+void assign_ext_color(file_entry& e, const ColorRules& rules, uint8_t default_color) {
   const std::string ext(e.ext());
-  for (uint32_t i = 0; i < ext_rule_count; ++i) {
-    if (wildcard_match(ext.c_str(), ext_color_rules[i].pattern) == 1) {
-      e.ext_color = ext_color_rules[i].color;
+  for (uint32_t i = 0; i < rules.ext_rule_count; ++i) {
+    if (wildcard_match(ext.c_str(), rules.ext_color_rules[i].pattern) == 1) {
+      e.ext_color = rules.ext_color_rules[i].color;
       return;
     }
   }
-  e.ext_color = settings.colordefalt;
+  e.ext_color = default_color;
 }
 
-void read_files(uint32_t index) {
-  const std::string& filespec = filespec_list[index];
-  platform::FindStart start = platform::fs().find_first(filespec, detail_needed());
+ReadResult read_files(const std::string& filespec, const ReadOptions& options, FileList& list) {
+  ReadResult result;
+  const auto detail = options.names_only ? platform::FindDetail::kNamesAndTypes : platform::FindDetail::kFull;
+  platform::FindStart start = platform::fs().find_first(filespec, detail);
   if (start.convert_failed) {
     trace("%s: a2u failed: %u\n", filespec.c_str(), start.error);
-    return;
+    return result;
   }
-  if (!start.search) return;
+  if (!start.search) return result;
 
   FindData d;
   while (start.search->next(d)) {
-    if (!accept(d)) continue;
-    ++file_count;
-    file_entry* e = new_entry();
+    if (!accept(d, options)) continue;
+    file_entry* e = list.new_named_entry(d.name);
     e->attrib = static_cast<uint16_t>(d.attributes & 0xFFFF);
-    e->ftime = settings.fdate_option == 1 ? d.access_time : settings.fdate_option == 2 ? d.creation_time : d.write_time;
+    e->ftime = options.fdate_option == 1 ? d.access_time : options.fdate_option == 2 ? d.creation_time : d.write_time;
     e->fsize = d.size;
     e->name_width = d.name_width;
-    if (d.wide_first) {
-      // The console shows such names only in UTF-8.
-      platform::console().set_output_code_page(65001);
-      set_utf8_output();
-    }
-    e->name = store_name(d.name);
-    e->name_len = static_cast<uint32_t>(d.name.size());
-    split_name(*e);
-    if (settings.color != 0) assign_ext_color(*e);
+    if (d.wide_first) result.wide_names = true;
+    if (options.assign_colors && options.rules != nullptr) assign_ext_color(*e, *options.rules, options.default_color);
     e->is_dir = static_cast<uint8_t>(e->attrib & platform::kAttrDirectory);
-    append_entry(e);
+    list.append(e);
   }
+  return result;
 }
 
 }  // namespace kova

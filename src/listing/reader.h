@@ -1,14 +1,35 @@
 // The directory reader: the entries that match one filespec become file
-// records at the end of the file list.
+// records at the end of a file list.
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+#include "core/color_rules.h"
+#include "core/file_list.h"
+#include "core/settings.h"
 
 namespace kova {
 
-struct file_entry;
+// What the reader needs of the settings, taken once per listing.
+struct ReadOptions {
+  bool names_only = false;  // no sizes, times or read-only bits needed
+  bool show_all = true;     // read-only, hidden and system entries too
+  bool files_only = false;  // no directories
+  uint8_t fdate_option = 0; // 0 last write, 1 last access, 2 creation
+  bool assign_colors = true;
+  uint8_t default_color = 6;
+  const ColorRules* rules = nullptr;
+};
+ReadOptions read_options(const Settings& settings, const ColorRules& rules);
 
-void read_files(uint32_t index);
-void assign_ext_color(file_entry& e);
+struct ReadResult {
+  // A name whose first character lies above U+00FF was read: the console
+  // must be switched to UTF-8 before it is shown.
+  bool wide_names = false;
+};
+
+ReadResult read_files(const std::string& filespec, const ReadOptions& options, FileList& list);
+void assign_ext_color(file_entry& e, const ColorRules& rules, uint8_t default_color);
 
 }  // namespace kova

@@ -2,8 +2,8 @@
 
 #include <cstddef>
 
-#include "control/settings.h"
-#include "listing/file_list.h"
+#include "core/run_state.h"
+#include "core/file_list.h"
 
 namespace kova {
 
@@ -11,16 +11,10 @@ namespace {
 
 inline unsigned char fold(unsigned char c) { return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c; }
 
-// The comparator of one pass as a type, so that the merge inlines it: a
-// million entries mean some sixty million comparisons per pass.
+// The comparator of one pass as a type, so that the merge inlines it.
 struct ByPointer {
   entry_comparator cmp;
   int operator()(const file_entry* a, const file_entry* b) const { return cmp(a, b); }
-};
-template <typename Cmp>
-struct Reversed {
-  Cmp cmp;
-  int operator()(const file_entry* a, const file_entry* b) const { return cmp(b, a); }
 };
 struct ByName {
   int operator()(const file_entry* a, const file_entry* b) const { return compare_name(a, b); }
@@ -36,50 +30,8 @@ struct ByTime {
 };
 
 template <typename Cmp>
-file_entry* merge(file_entry* a, file_entry* b, const Cmp& cmp) {
-  file_entry head;  // the scratch record the merged chain hangs behind
-  file_entry* tail = &head;
-  while (a != nullptr && b != nullptr) {
-    if (cmp(a, b) > 0) {
-      tail->next = b;
-      b = b->next;
-    } else {
-      tail->next = a;
-      a = a->next;
-    }
-    tail = tail->next;
-  }
-  tail->next = a != nullptr ? a : b;
-  return head.next;
-}
-
-// Sorts the first n entries of list; rest receives what follows them.
-template <typename Cmp>
-file_entry* sort_run(file_entry* list, size_t n, file_entry** rest, const Cmp& cmp) {
-  if (n == 1) {
-    *rest = list->next;
-    list->next = nullptr;
-    return list;
-  }
-  const size_t first = n / 2;
-  file_entry* middle = nullptr;
-  file_entry* a = sort_run(list, first, &middle, cmp);
-  file_entry* b = sort_run(middle, n - first, rest, cmp);
-  return merge(a, b, cmp);
-}
-
-template <typename Cmp>
-file_entry* sort_chain(file_entry* list, const Cmp& cmp) {
-  if (list == nullptr || list->next == nullptr) return list;
-  size_t n = 0;
-  for (file_entry* e = list; e != nullptr; e = e->next) ++n;
-  file_entry* rest = nullptr;
-  return sort_run(list, n, &rest, cmp);
-}
-
-template <typename Cmp>
-void pass(const Cmp& cmp, bool reversed) {
-  file_list_head = reversed ? sort_chain(file_list_head, Reversed<Cmp>{cmp}) : sort_chain(file_list_head, cmp);
+file_entry* pass(file_entry* chain, const Cmp& cmp, bool reversed) {
+  return reversed ? stable_sort_list(chain, Reversed<Cmp>{cmp}) : stable_sort_list(chain, cmp);
 }
 
 // A stable sort by compare_dir_first after the other passes only moves the
@@ -160,47 +112,41 @@ int compare_dir_first(const file_entry* a, const file_entry* b) {
 
 // The halves are cut by count, ties to the first half: every pass is
 // stable, so multi-key orders stack.
-file_entry* merge_sort_list(file_entry* list, entry_comparator c) { return sort_chain(list, ByPointer{c}); }
+file_entry* merge_sort_list(file_entry* list, entry_comparator c) { return stable_sort_list(list, ByPointer{c}); }
 
 namespace {
 
-void sort_by_settings() {
+file_entry* sort_by_settings(file_entry* chain, const Settings& settings) {
   const bool r = settings.reverse != 0;
-  switch (settings.sort) {
-    case 0:
-      pass(ByName{}, r);
-      pass(ByExt{}, r);
-      break;
-    case 1:
+  switch (sort_key(settings)) {
+    case SortKey::kExtension:
+      return pass(pass(chain, ByName{}, r), ByExt{}, r);
+    case SortKey::kName:
       // Names equal without regard to case have equal extensions, so the
       // extension pass that would come first cannot change this order.
-      pass(ByName{}, r);
-      break;
-    case 2:
-      pass(BySize{}, r);
-      break;
-    case 3:
-      pass(ByTime{}, r);
-      break;
-    default:
+      return pass(chain, ByName{}, r);
+    case SortKey::kSize:
+      return pass(chain, BySize{}, r);
+    case SortKey::kDate:
+      return pass(chain, ByTime{}, r);
+    case SortKey::kNone:
       break;
   }
+  return chain;
 }
 
 }  // namespace
 
-void sort_files() {
+void sort_files(FileList& list, const Settings& settings) {
+  if (list.empty()) return;
   if (settings.dir_first == 0) {
-    sort_by_settings();
+    list.relink(sort_by_settings(list.head(), settings));
     return;
   }
-  const Parts parts = split_directories(file_list_head);
-  file_list_head = parts.dirs;
-  sort_by_settings();
-  file_entry* dirs = file_list_head;
-  file_list_head = parts.files;
-  sort_by_settings();
-  file_list_head = join(dirs, file_list_head);
+  const Parts parts = split_directories(list.head());
+  file_entry* dirs = sort_by_settings(parts.dirs, settings);
+  file_entry* files = sort_by_settings(parts.files, settings);
+  list.relink(join(dirs, files));
 }
 
 }  // namespace kova

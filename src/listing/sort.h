@@ -4,9 +4,10 @@
 
 #include <cstddef>
 
-namespace kova {
+#include "core/file_list.h"
+#include "core/settings.h"
 
-struct file_entry;
+namespace kova {
 
 using entry_comparator = int (*)(const file_entry* a, const file_entry* b);
 
@@ -20,6 +21,8 @@ int compare_dir_first(const file_entry* a, const file_entry* b);
 int compare_nocase(const char* a, std::size_t alen, const char* b, std::size_t blen);
 
 file_entry* merge_sort_list(file_entry* list, entry_comparator cmp);
-void sort_files();
+// Orders the list by the sort key of settings, reversed on request, with
+// the directories first when dir_first is on.
+void sort_files(FileList& list, const Settings& settings);
 
 }  // namespace kova

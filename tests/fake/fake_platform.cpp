@@ -1,17 +1,16 @@
 #include "fake/fake_platform.h"
 
 #include "control/driver.h"
-#include "control/exit.h"
 
 namespace kova::fake {
 
 FakePlatform::FakePlatform() : saved_(platform::current()) {
   platform::install(platform::Platform{&fs, &console, &volumes, &services, &services, &services, &services, &services});
-  reset_program_state();
+  install_run_state(&state);
 }
 
 FakePlatform::~FakePlatform() {
-  reset_program_state();
+  install_run_state(nullptr);
   platform::install(saved_);
 }
 
@@ -20,12 +19,7 @@ int FakePlatform::run(const std::vector<std::string>& args) {
   std::vector<char*> argv;
   for (auto& a : copy) argv.push_back(a.data());
   argv.push_back(nullptr);
-  try {
-    run_program(static_cast<int>(copy.size()), argv.data());
-  } catch (const ExitRequest& e) {
-    return e.status;
-  }
-  return -1;
+  return run_program_with_status(static_cast<int>(copy.size()), argv.data());
 }
 
 }  // namespace kova::fake

@@ -1,5 +1,5 @@
 // Every fake at once, installed as the platform for the life of the object,
-// with the program's global state reset before and after.
+// with a fresh run state of its own.
 #pragma once
 
 #include <string>
@@ -8,6 +8,7 @@
 #include "fake/fake_console.h"
 #include "fake/fake_fs.h"
 #include "fake/fake_services.h"
+#include "core/run_state.h"
 #include "platform/platform.h"
 
 namespace kova::fake {
@@ -27,6 +28,8 @@ class FakePlatform {
   FakeConsole console;
   FakeVolumes volumes;
   FakeServices services;
+  // A fresh run state for every fake platform: the whole reset.
+  RunState state;
 
  private:
   platform::Platform saved_;

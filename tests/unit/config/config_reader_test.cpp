@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "config/color_rules.h"
+#include "core/run_state.h"
 #include "config/config_file.h"
-#include "control/settings.h"
+#include "core/run_state.h"
 #include "fake/fake_platform.h"
 #include "listing/exclusions.h"
 
@@ -27,7 +27,7 @@ class ConfigReader : public ::testing::Test {
   }
   std::vector<std::pair<std::string, int>> rules() const {
     std::vector<std::pair<std::string, int>> r;
-    for (uint32_t i = 0; i < ext_rule_count; ++i) r.emplace_back(ext_color_rules[i].pattern, ext_color_rules[i].color);
+    for (uint32_t i = 0; i < run().colors.ext_rule_count; ++i) r.emplace_back(run().colors.ext_color_rules[i].pattern, run().colors.ext_color_rules[i].color);
     return r;
   }
   fake::FakePlatform p;
@@ -83,7 +83,7 @@ TEST(ConfigReaderTable, SettingsFollowKeysValuesAndComments) {
     fake::FakePlatform p;
     p.fs.add_file(kIni).content = c.text;
     ASSERT_EQ(read_config(kIni), 0);
-    EXPECT_EQ(settings.*(c.field), c.expected) << '"' << c.text << '"';
+    EXPECT_EQ(run().settings.*(c.field), c.expected) << '"' << c.text << '"';
   }
 }
 
@@ -92,9 +92,9 @@ TEST(ConfigReaderTable, DefaultsSurviveAFileOfCommentsAndBlanks) {
   p.fs.add_file(kIni).content = "; only comments\n\n   \n;\nglobal display colors.\n";
   ASSERT_EQ(read_config(kIni), 0);
   const Settings defaults;
-  EXPECT_EQ(std::memcmp(&settings, &defaults, sizeof defaults), 0);
-  EXPECT_EQ(ext_rule_count, 0u);
-  EXPECT_EQ(level_color_count, 0);
+  EXPECT_EQ(std::memcmp(&run().settings, &defaults, sizeof defaults), 0);
+  EXPECT_EQ(run().colors.ext_rule_count, 0u);
+  EXPECT_EQ(run().colors.level_color_count, 0);
 }
 
 struct RuleCase {
@@ -130,21 +130,21 @@ TEST(ConfigReaderTable, ExtensionRulesInBothForms) {
     p.fs.add_file(kIni).content = std::string(c.text) + "\n";
     ASSERT_EQ(read_config(kIni), 0);
     std::vector<std::pair<std::string, int>> got;
-    for (uint32_t i = 0; i < ext_rule_count; ++i) got.emplace_back(ext_color_rules[i].pattern, ext_color_rules[i].color);
+    for (uint32_t i = 0; i < run().colors.ext_rule_count; ++i) got.emplace_back(run().colors.ext_color_rules[i].pattern, run().colors.ext_color_rules[i].color);
     EXPECT_EQ(got, c.rules) << '"' << c.text << '"';
   }
 }
 
 TEST_F(ConfigReader, LevelColoursAndExclusions) {
   ASSERT_EQ(read(":3\n:0x0A\n:\n:300\n!*.tmp\n!readme\n!*.tar.gz\n"), 0);
-  ASSERT_EQ(level_color_count, 4);
-  EXPECT_EQ(level_colors[0], 3);
-  EXPECT_EQ(level_colors[1], 10);
-  EXPECT_EQ(level_colors[2], 0);
-  EXPECT_EQ(level_colors[3], 44);
-  ASSERT_EQ(exclusion_count, 2);
-  EXPECT_STREQ(exclusion_patterns[0], ".tmp");
-  EXPECT_STREQ(exclusion_patterns[1], ".tar.gz");
+  ASSERT_EQ(run().colors.level_color_count, 4);
+  EXPECT_EQ(run().colors.level_colors[0], 3);
+  EXPECT_EQ(run().colors.level_colors[1], 10);
+  EXPECT_EQ(run().colors.level_colors[2], 0);
+  EXPECT_EQ(run().colors.level_colors[3], 44);
+  ASSERT_EQ(run().exclusions.count, 2);
+  EXPECT_STREQ(run().exclusions.patterns[0].data(), ".tmp");
+  EXPECT_STREQ(run().exclusions.patterns[1].data(), ".tar.gz");
 }
 
 TEST_F(ConfigReader, CapacitiesHold) {
@@ -153,11 +153,11 @@ TEST_F(ConfigReader, CapacitiesHold) {
   for (int i = 0; i < 100; ++i) text += ":" + std::to_string(i + 1) + "\n";
   for (int i = 0; i < 50; ++i) text += "!*.e" + std::to_string(i) + "\n";
   ASSERT_EQ(read(text), 0);
-  EXPECT_EQ(ext_rule_count, kMaxExtRules);
-  EXPECT_STREQ(ext_color_rules[199].pattern, ".X199");
-  EXPECT_EQ(level_color_count, kMaxLevelColors);
-  EXPECT_EQ(level_colors[19], 20);
-  EXPECT_EQ(exclusion_count, kMaxExclusions);
+  EXPECT_EQ(run().colors.ext_rule_count, kMaxExtRules);
+  EXPECT_STREQ(run().colors.ext_color_rules[199].pattern, ".X199");
+  EXPECT_EQ(run().colors.level_color_count, kMaxLevelColors);
+  EXPECT_EQ(run().colors.level_colors[19], 20);
+  EXPECT_EQ(run().exclusions.count, kMaxExclusions);
 }
 
 TEST_F(ConfigReader, AListLineStopsAtTheLastRule) {
@@ -165,9 +165,9 @@ TEST_F(ConfigReader, AListLineStopsAtTheLastRule) {
   for (int i = 0; i < 198; ++i) text += ".X" + std::to_string(i) + "=1\n";
   text += "4:A,B,C,D\n5:E\n";
   ASSERT_EQ(read(text), 0);
-  ASSERT_EQ(ext_rule_count, kMaxExtRules);
-  EXPECT_STREQ(ext_color_rules[198].pattern, ".A");
-  EXPECT_STREQ(ext_color_rules[199].pattern, ".B");
+  ASSERT_EQ(run().colors.ext_rule_count, kMaxExtRules);
+  EXPECT_STREQ(run().colors.ext_color_rules[198].pattern, ".A");
+  EXPECT_STREQ(run().colors.ext_color_rules[199].pattern, ".B");
 }
 
 TEST_F(ConfigReader, LongLinesAreReadInPiecesOf259) {
@@ -178,10 +178,10 @@ TEST_F(ConfigReader, LongLinesAreReadInPiecesOf259) {
   text += std::string(259, 'A') + ".EXE=12\n";
   text += std::string(100000, 'z') + "\n";
   ASSERT_EQ(read(text), 0);
-  EXPECT_EQ(settings.color, 0);
-  EXPECT_EQ(settings.sort, 3);
-  ASSERT_EQ(ext_rule_count, 1u);
-  EXPECT_STREQ(ext_color_rules[0].pattern, ".EXE");
+  EXPECT_EQ(run().settings.color, 0);
+  EXPECT_EQ(run().settings.sort, 3);
+  ASSERT_EQ(run().colors.ext_rule_count, 1u);
+  EXPECT_STREQ(run().colors.ext_color_rules[0].pattern, ".EXE");
 }
 
 TEST_F(ConfigReader, NulAndBinaryBytesEndNothingButTheirPiece) {
@@ -192,18 +192,18 @@ TEST_F(ConfigReader, NulAndBinaryBytesEndNothingButTheirPiece) {
   text += "color=0\n";
   text += "\xff\xfe=7\n\x01\x02\x7f\n";
   ASSERT_EQ(read(text), 0);
-  EXPECT_EQ(settings.sort, 3);
-  EXPECT_EQ(settings.ucase, 1);
-  EXPECT_EQ(settings.color, 1);  // behind a NUL at the start of its line
+  EXPECT_EQ(run().settings.sort, 3);
+  EXPECT_EQ(run().settings.ucase, 1);
+  EXPECT_EQ(run().settings.color, 1);  // behind a NUL at the start of its line
 
   std::mt19937 gen(62);
   std::string noise;
   for (int i = 0; i < 200000; ++i) noise += static_cast<char>(gen() & 0xFF);
   p.fs.add_file("C:\\WORK\\noise.ini").content = noise;
   ASSERT_EQ(read_config("C:\\WORK\\noise.ini"), 0);
-  EXPECT_LE(ext_rule_count, kMaxExtRules);
-  EXPECT_LE(level_color_count, kMaxLevelColors);
-  EXPECT_LE(exclusion_count, kMaxExclusions);
+  EXPECT_LE(run().colors.ext_rule_count, kMaxExtRules);
+  EXPECT_LE(run().colors.level_color_count, kMaxLevelColors);
+  EXPECT_LE(run().exclusions.count, kMaxExclusions);
 }
 
 TEST_F(ConfigReader, OpenFailuresReturnTheErrorNumber) {

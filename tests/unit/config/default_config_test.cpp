@@ -4,14 +4,14 @@
 #include <map>
 #include <string>
 
-#include "config/color_rules.h"
+#include "core/run_state.h"
 #include "config/config_file.h"
 #include "console/output.h"
 #include "control/driver.h"
-#include "control/settings.h"
+#include "core/run_state.h"
 #include "fake/fake_platform.h"
 #include "listing/exclusions.h"
-#include "listing/file_list.h"
+#include "core/file_list.h"
 
 namespace kova {
 namespace {
@@ -131,50 +131,50 @@ bool screen_holds(const fake::FakeConsole& c, const std::string& text, uint16_t 
 
 std::map<std::string, int> listed_colors() {
   std::map<std::string, int> m;
-  for (file_entry* e = file_list_head; e != nullptr; e = e->next) m[std::string(e->filename())] = e->ext_color;
+  for (file_entry* e = run().files.head(); e != nullptr; e = e->next) m[std::string(e->filename())] = e->ext_color;
   return m;
 }
 
 TEST(DefaultConfig, WrittenByteForByteFromTheCurrentSettings) {
   fake::FakePlatform p;
-  ini_write_path = "C:\\WORK\\kova.ini";
-  write_default_config();
-  EXPECT_EQ(text_of(p, ini_write_path), kDefaultFile);
+  run().ini_write_path = "C:\\WORK\\kova.ini";
+  write_default_config(run().ini_write_path);
+  EXPECT_EQ(text_of(p, run().ini_write_path), kDefaultFile);
 
   // Read back, it changes no setting and brings every built-in colour.
-  const Settings before = settings;
-  ASSERT_EQ(read_config(ini_write_path), 0);
-  EXPECT_EQ(std::memcmp(&settings, &before, sizeof before), 0);
-  ASSERT_EQ(ext_rule_count, 22u);
-  EXPECT_STREQ(ext_color_rules[0].pattern, ".1ST");
-  EXPECT_EQ(ext_color_rules[0].color, 2);
-  EXPECT_STREQ(ext_color_rules[21].pattern, ".TXT");
-  ASSERT_EQ(level_color_count, 20);
-  EXPECT_EQ(level_colors[0], 3);
-  EXPECT_EQ(level_colors[19], 6);
+  const Settings before = run().settings;
+  ASSERT_EQ(read_config(run().ini_write_path), 0);
+  EXPECT_EQ(std::memcmp(&run().settings, &before, sizeof before), 0);
+  ASSERT_EQ(run().colors.ext_rule_count, 22u);
+  EXPECT_STREQ(run().colors.ext_color_rules[0].pattern, ".1ST");
+  EXPECT_EQ(run().colors.ext_color_rules[0].color, 2);
+  EXPECT_STREQ(run().colors.ext_color_rules[21].pattern, ".TXT");
+  ASSERT_EQ(run().colors.level_color_count, 20);
+  EXPECT_EQ(run().colors.level_colors[0], 3);
+  EXPECT_EQ(run().colors.level_colors[19], 6);
 }
 
 TEST(DefaultConfig, ValuesAreTheSettingsOfTheMoment) {
   fake::FakePlatform p;
-  settings.sort = 3;
-  settings.colorlogo = 0x4F;
-  ini_write_path = "C:\\WORK\\kova.ini";
-  write_default_config();
-  const std::string text = text_of(p, ini_write_path);
+  run().settings.sort = 3;
+  run().settings.colorlogo = 0x4F;
+  run().ini_write_path = "C:\\WORK\\kova.ini";
+  write_default_config(run().ini_write_path);
+  const std::string text = text_of(p, run().ini_write_path);
   EXPECT_NE(text.find("\nsort=3      ; 0=ext"), std::string::npos);
   EXPECT_NE(text.find("\ncolorlogo=79\n"), std::string::npos);
 }
 
 TEST(DefaultConfig, AnExistingFileIsNeverReplaced) {
   fake::FakePlatform p;
-  settings.color = 0;  // the report on standard output, where the test reads it
+  run().settings.color = 0;  // the report on standard output, where the test reads it
   p.services.error = 5;
   p.services.error_texts[5] = "Access is denied.\r\n";
   p.fs.add_file("C:\\BIN\\kova.ini").content = "sort=2\n";
-  ini_write_path = "C:\\BIN\\kova.ini";
-  write_default_config();
+  run().ini_write_path = "C:\\BIN\\kova.ini";
+  write_default_config(run().ini_write_path);
   flush_output();
-  EXPECT_EQ(text_of(p, ini_write_path), "sort=2\n");
+  EXPECT_EQ(text_of(p, run().ini_write_path), "sort=2\n");
   EXPECT_EQ(p.services.out, "path [C:\\BIN\\kova.ini]\nFindFirst: Access is denied.\r\n");
 }
 
@@ -188,8 +188,8 @@ TEST(ConfigRun, FirstRunWritesBesideTheExecutableAndColoursByExtension) {
   ASSERT_EQ(p.run({"C:\\BIN\\kova.exe"}), 0);
   EXPECT_EQ(text_of(p, "C:\\BIN\\kova.ini"), kDefaultFile);
   EXPECT_FALSE(p.fs.contains("C:\\WORK\\kova.ini"));
-  EXPECT_EQ(ext_rule_count, 22u);
-  EXPECT_EQ(level_color_count, 20);
+  EXPECT_EQ(run().colors.ext_rule_count, 22u);
+  EXPECT_EQ(run().colors.level_color_count, 20);
   const std::map<std::string, int> expected{{"README.TXT", 2}, {"PROG.EXE", 12}, {"DATA.XYZ", 6}};
   EXPECT_EQ(listed_colors(), expected);
 }
@@ -211,16 +211,16 @@ TEST(ConfigRun, TheCurrentDirectoryComesFirstAndNothingIsWritten) {
   p.fs.add_file("C:\\WORK\\kova.ini").content = "sort=2\n";
   p.fs.add_file("C:\\BIN\\kova.ini").content = "sort=3\n";
   ASSERT_EQ(p.run({"C:\\BIN\\kova.exe", "-b"}), 0);
-  EXPECT_EQ(settings.sort, 2);
+  EXPECT_EQ(run().settings.sort, 2);
   EXPECT_EQ(text_of(p, "C:\\BIN\\kova.ini"), "sort=3\n");
-  EXPECT_EQ(ext_rule_count, 0u);
+  EXPECT_EQ(run().colors.ext_rule_count, 0u);
 }
 
 TEST(ConfigRun, TheExecutablesFileIsReadAndKept) {
   fake::FakePlatform p;
   p.fs.add_file("C:\\BIN\\kova.ini").content = "sort=3\n";
   ASSERT_EQ(p.run({"C:\\BIN\\kova.exe", "-b"}), 0);
-  EXPECT_EQ(settings.sort, 3);
+  EXPECT_EQ(run().settings.sort, 3);
   EXPECT_EQ(text_of(p, "C:\\BIN\\kova.ini"), "sort=3\n");
   EXPECT_FALSE(p.fs.contains("C:\\WORK\\kova.ini"));
 }
@@ -237,7 +237,7 @@ TEST(ConfigRun, WhereTheDefaultFileGoes) {
     fake::FakePlatform p;
     ASSERT_EQ(p.run({"kova", "-b"}), 0);
     EXPECT_EQ(text_of(p, "C:\\WORK\\kova.ini"), kDefaultFile);
-    EXPECT_EQ(ext_rule_count, 22u);
+    EXPECT_EQ(run().colors.ext_rule_count, 22u);
   }
   {  // the user's configuration folder, made with its parents
     fake::FakePlatform p;
@@ -261,7 +261,7 @@ TEST(ConfigRun, AFileThatCannotBeWrittenIsReportedInColour10) {
   EXPECT_TRUE(screen_holds(p.console, "path [C:\\BIN\\kova.ini]", 10));
   EXPECT_TRUE(screen_holds(p.console, "FindFirst: Access is denied.", 10));
   EXPECT_FALSE(p.fs.contains("C:\\BIN\\kova.ini"));
-  EXPECT_EQ(ext_rule_count, 0u);  // built-in settings only, and the listing goes on
+  EXPECT_EQ(run().colors.ext_rule_count, 0u);  // built-in settings only, and the listing goes on
   EXPECT_EQ(listed_colors().count("A.TXT"), 1u);
 }
 
@@ -281,11 +281,11 @@ TEST(ConfigRun, EnvironmentAndCommandLineActOnTopOfTheFile) {
   p.fs.add_file("C:\\WORK\\kova.ini").content = "reverse=1\npause=0\n!*.tmp\n";
   p.services.env["kova"] = "-r";
   ASSERT_EQ(p.run({"C:\\BIN\\kova.exe", "-b", "-p", "!*.bak"}), 0);
-  EXPECT_EQ(settings.reverse, 0);
-  EXPECT_EQ(settings.pause, 1);
-  ASSERT_EQ(exclusion_count, 2);
-  EXPECT_STREQ(exclusion_patterns[0], ".tmp");
-  EXPECT_STREQ(exclusion_patterns[1], ".bak");
+  EXPECT_EQ(run().settings.reverse, 0);
+  EXPECT_EQ(run().settings.pause, 1);
+  ASSERT_EQ(run().exclusions.count, 2);
+  EXPECT_STREQ(run().exclusions.patterns[0].data(), ".tmp");
+  EXPECT_STREQ(run().exclusions.patterns[1].data(), ".bak");
 }
 
 TEST(ConfigRun, AFolderNamedKovaIniIsPassedOver) {
@@ -293,7 +293,7 @@ TEST(ConfigRun, AFolderNamedKovaIniIsPassedOver) {
   p.fs.add_dir("C:\\WORK\\kova.ini");
   p.fs.add_file("C:\\BIN\\kova.ini").content = "sort=4\n";
   ASSERT_EQ(p.run({"C:\\BIN\\kova.exe", "-b"}), 0);
-  EXPECT_EQ(settings.sort, 4);
+  EXPECT_EQ(run().settings.sort, 4);
 }
 
 }  // namespace

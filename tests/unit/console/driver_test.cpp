@@ -1,5 +1,7 @@
 // The screen driver on a virtual screen buffer that behaves as the Win32
 // console does.
+#include "core/quit.h"
+#include "core/run_state.h"
 #include "console/driver.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +25,7 @@ class Driver : public ::testing::Test {
     output_init();
   }
   std::string row(int r) const { return p.console.row_text(r); }
-  platform::Coord tracked() const { return console_state.screen.cursor; }
+  platform::Coord tracked() const { return run().console.screen.cursor; }
 
   fake::FakePlatform p;
 };
@@ -32,9 +34,9 @@ TEST_F(Driver, InitRecordsTheConsoleAndKeepsOnlyTheTwoOutputModeBits) {
   p.console.mode = 0x1F;
   open(40, 12, 0x1E);
   EXPECT_EQ(p.console.title, " KOVA.EXE, Version 2.62 ");
-  EXPECT_FALSE(console_state.redirected);
-  EXPECT_EQ(console_state.start_attr, 0x1E);
-  EXPECT_EQ(console_state.screen_rows, 12);
+  EXPECT_FALSE(run().console.redirected);
+  EXPECT_EQ(run().console.start_attr, 0x1E);
+  EXPECT_EQ(run().console.screen_rows, 12);
   EXPECT_EQ(p.console.mode, 3u);
   ASSERT_NE(p.console.handler, nullptr);
   p.console.mode = 0;
@@ -45,7 +47,7 @@ TEST_F(Driver, InitRecordsTheConsoleAndKeepsOnlyTheTwoOutputModeBits) {
 
 TEST_F(Driver, StartAttributeZeroCountsAsLightGreyOnBlack) {
   open(20, 5, 0);
-  EXPECT_EQ(console_state.start_attr, 7);
+  EXPECT_EQ(run().console.start_attr, 7);
   set_text_attr(0x4E);
   restore_text_attr();
   EXPECT_EQ(p.console.attr_now, 7);
@@ -60,16 +62,16 @@ TEST_F(Driver, FailedTitleAndModeCallsAreTracedAndWorkGoesOn) {
   EXPECT_EQ(p.services.traces[0], "[31] SetConsoleTitle\n");
   EXPECT_EQ(p.services.traces[1], "[31] GetConsoleMode\n");
   EXPECT_EQ(p.services.traces[2], "[31] SetConsoleMode\n");
-  EXPECT_FALSE(console_state.redirected);
-  EXPECT_EQ(console_state.screen_rows, 5);
+  EXPECT_FALSE(run().console.redirected);
+  EXPECT_EQ(run().console.screen_rows, 5);
 }
 
 TEST_F(Driver, NoScreenBufferMeansRedirectedWithAnAllZeroScreen) {
   console_init(" KOVA.EXE, Version 2.62 ");  // never attached: a file
-  EXPECT_TRUE(console_state.redirected);
-  EXPECT_EQ(console_state.screen_rows, 0);
-  EXPECT_EQ(console_state.screen.size.x, 0);
-  EXPECT_EQ(console_state.screen.window.right, 0);
+  EXPECT_TRUE(run().console.redirected);
+  EXPECT_EQ(run().console.screen_rows, 0);
+  EXPECT_EQ(run().console.screen.size.x, 0);
+  EXPECT_EQ(run().console.screen.window.right, 0);
   EXPECT_EQ(p.console.handler, nullptr);
 }
 
@@ -82,7 +84,7 @@ TEST_F(Driver, MissingStandardHandlesEndTheRunWithStatusOne) {
     try {
       console_init("t");
       FAIL() << "console_init returned";
-    } catch (const ExitRequest& e) {
+    } catch (const FatalCondition& e) {
       EXPECT_EQ(e.status, 1);
     }
     EXPECT_EQ(q.services.out, std::string(output ? "GetStdHandle(STD_OUTPUT_HANDLE): " : "GetStdHandle(STD_INPUT_HANDLE): ") +

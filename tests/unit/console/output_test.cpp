@@ -7,7 +7,8 @@
 
 #include "console/driver.h"
 #include "control/exit.h"
-#include "control/settings.h"
+#include "core/quit.h"
+#include "core/run_state.h"
 #include "fake/fake_platform.h"
 
 namespace kova {
@@ -22,14 +23,14 @@ class Routing : public ::testing::Test {
     if (rows > 0) p.console.attach(cols, rows);
     console_init("t");
     output_init();
-    settings.color = colour ? 1 : 0;
+    run().settings.color = colour ? 1 : 0;
   }
   // new_line n times; the status of an exit on the way, -1 for none.
   int lines(int n) {
     try {
       for (int i = 0; i < n; ++i) new_line();
-    } catch (const ExitRequest& e) {
-      return e.status;
+    } catch (const UserQuit&) {
+      return 0;
     }
     return -1;
   }
@@ -63,21 +64,32 @@ TEST_F(Routing, AnyOtherKeyErasesThePromptAndOutputGoesOnThere) {
   put_text(6, "one");
   ASSERT_EQ(lines(4), -1);
   EXPECT_EQ(p.console.keys_read, 2);
-  EXPECT_EQ(console_state.screen.cursor.x, 0);
-  EXPECT_EQ(console_state.screen.cursor.y, 4);
+  EXPECT_EQ(run().console.screen.cursor.x, 0);
+  EXPECT_EQ(run().console.screen.cursor.y, 4);
   EXPECT_EQ(p.console.row_text(4), std::string(60, ' ')) << "the prompt is gone";
   put_text(6, "next");
   EXPECT_EQ(p.console.row_text(4).substr(0, 4), "next");
-  EXPECT_EQ(line_count, 1u);
+  EXPECT_EQ(run().output.line_count, 1u);
 }
 
-TEST_F(Routing, EscapeEndsTheRunWithStatusZeroAndTheStartColours) {
+TEST_F(Routing, EscapeAtThePromptReportsUserQuit) {
   open(60, 5, true);
   p.console.keys = {27};
   set_text_attr(0x4E);
   EXPECT_EQ(lines(10), 0);
   EXPECT_EQ(p.console.row_text(4).substr(0, kPrompt.size()), kPrompt);
-  EXPECT_EQ(p.console.cell(0, 4).attr, settings.colornhead);
+  EXPECT_EQ(p.console.cell(0, 4).attr, run().settings.colornhead);
+}
+
+// The run that the user quits ends like any other: status 0, the colours
+// found at start back.
+TEST(RoutingRun, EscapeEndsTheRunWithStatusZeroAndTheStartColours) {
+  fake::FakePlatform p;
+  p.console.attach(60, 5);
+  for (int i = 0; i < 40; ++i) p.fs.add_file("C:\\WORK\\f" + std::to_string(i) + ".txt");
+  p.console.keys = {27};
+  EXPECT_EQ(p.run({"kova", "-1"}), 0);
+  EXPECT_EQ(p.console.keys_read, 1);
   EXPECT_EQ(p.console.attr_now, 7);
 }
 
@@ -107,7 +119,7 @@ TEST_F(Routing, AOneRowWindowPausesAtEveryLine) {
 
 TEST_F(Routing, PauseOffNeverPrompts) {
   open(80, 5, true);
-  settings.pause = 0;
+  run().settings.pause = 0;
   ASSERT_EQ(lines(30), -1);
   EXPECT_EQ(p.console.keys_read, 0);
 }
@@ -124,7 +136,7 @@ TEST_F(Routing, RepeatsAreCutInColourModeOnlyAndRulesFollowTheWindow) {
   open(100, 30, true);
   put_repeat(5, '-', 1500);
   EXPECT_EQ(p.services.traces.size(), 1u);
-  EXPECT_EQ(console_state.screen.cursor.y, 10);
+  EXPECT_EQ(run().console.screen.cursor.y, 10);
 
   fake::FakePlatform q;
   open(0, 0, false);
@@ -141,7 +153,7 @@ TEST_F(Routing, RuleIsOneShorterThanTheWindowAndEndsTheLine) {
   open(30, 10, true);
   put_rule(8, '\xCD');
   EXPECT_EQ(p.console.row_text(0), std::string(29, '\xCD') + " ");
-  EXPECT_EQ(console_state.screen.cursor.y, 1);
+  EXPECT_EQ(run().console.screen.cursor.y, 1);
 }
 
 TEST_F(Routing, PlainFieldsStayInCallOrderAndAdvanceTheColumn) {
@@ -178,7 +190,7 @@ TEST_F(Routing, NamesCannotSendControlsToATerminal) {
     q.console.code_page = 65001;
     console_init("t");
     output_init();
-    settings.color = 0;
+    run().settings.color = 0;
     put_field(6, c.name, 5);
     flush_output();
     EXPECT_EQ(q.services.out, c.shown) << c.name;

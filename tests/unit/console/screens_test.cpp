@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "console/driver.h"
-#include "control/settings.h"
+#include "core/run_state.h"
 #include "fake/fake_platform.h"
 
 namespace kova {
@@ -72,7 +72,7 @@ TEST(Screens, BannerIsCentredAtColumn28InTheLogoColourOfTheConsole) {
   for (int c = 28; c < 52; ++c) EXPECT_EQ(p.console.cell(c, 3).attr, 19) << c;
   EXPECT_EQ(p.console.title, kBanner);
   EXPECT_EQ(p.console.row_text(5).substr(0, 12), "KOVA 2.62 - ");
-  EXPECT_EQ(p.console.cell(0, 5).attr, settings.colordefalt);
+  EXPECT_EQ(p.console.cell(0, 5).attr, run().settings.colordefalt);
   EXPECT_EQ(p.console.attr_now, 7) << "the start attribute back at exit";
 }
 
@@ -112,7 +112,7 @@ TEST(Screens, ClearingNeedsTheSettingAndAConsole) {
     EXPECT_EQ(p.console.row_text(0).find("old text"), std::string::npos);
     EXPECT_EQ(p.services.out.rfind(std::string(kBanner) + "\n", 0), 0u) << "plain: column 0";
     ASSERT_FALSE(p.console.attributes_set.empty());
-    EXPECT_EQ(p.console.attributes_set.front(), settings.colordefalt) << "the plain text takes the default colour";
+    EXPECT_EQ(p.console.attributes_set.front(), run().settings.colordefalt) << "the plain text takes the default colour";
     EXPECT_EQ(p.console.attr_now, 7);
   }
   {
@@ -150,7 +150,7 @@ TEST(Screens, NoColorStartsColourModeOffAndTheOptionStillToggles) {
     p.console.attach(80, 40);
     if (c.value != nullptr) p.services.env["NO_COLOR"] = c.value;
     ASSERT_EQ(p.run(c.args), 0);
-    EXPECT_EQ(settings.color, c.colour) << (c.value ? c.value : "(unset)");
+    EXPECT_EQ(run().settings.color, c.colour) << (c.value ? c.value : "(unset)");
     if (c.colour == 0) {
       EXPECT_EQ(p.services.out.rfind(kBanner, 0), 0u);
       for (uint16_t a : p.console.attributes_set) EXPECT_EQ(a, 7) << "no colour for the plain text either";

@@ -1,5 +1,5 @@
 #include "control/filespecs.h"
-#include "control/settings.h"
+#include "core/run_state.h"
 
 #include <gtest/gtest.h>
 
@@ -81,7 +81,7 @@ TEST(AddFilespec, InvalidEndsTheRunWithTheFullPath) {
     fake::FakePlatform p;
     EXPECT_EQ(add_status(p, c.input), 2) << c.input;
     EXPECT_EQ(p.services.out, c.message) << c.input;
-    EXPECT_EQ(filespec_count, 0u);
+    EXPECT_EQ(run().specs.filespec_count, 0u);
   }
   {
     // A full path past the path buffer: GetFullPathNameA refuses it, and
@@ -111,11 +111,11 @@ TEST(AddFilespec, InvalidEndsTheRunWithTheFullPath) {
 TEST(AddFilespec, TwentySlotsAtMost) {
   fake::FakePlatform p;
   for (int i = 0; i < 20; ++i) add_filespec("*." + std::to_string(i));
-  EXPECT_EQ(filespec_count, 20u);
+  EXPECT_EQ(run().specs.filespec_count, 20u);
   EXPECT_EQ(add_status(p, "*.x"), 2);
   EXPECT_EQ(p.services.out, "*.x: Too many filespecs (at most 20)\n");
-  EXPECT_EQ(filespec_count, 20u);
-  EXPECT_EQ(filespec_list.size(), 20u);
+  EXPECT_EQ(run().specs.filespec_count, 20u);
+  EXPECT_EQ(run().specs.filespec_list.size(), 20u);
 }
 
 TEST(AddFilespec, TwentyFirstOnTheCommandLineStopsBeforeAnyListing) {
@@ -131,7 +131,7 @@ TEST(AddFilespec, MissingFileOnTheCommandLine) {
   p.fs.add_file("C:\\WORK\\a.txt");
   EXPECT_EQ(p.run({"kova", "-b", "a.txt", "nope.txt", "-s"}), 2);
   EXPECT_EQ(p.services.out, "C:\\WORK\\nope.txt: Invalid drive or path specified\n");
-  EXPECT_EQ(settings.sort, 1) << "tokens after the invalid filespec are never looked at";
+  EXPECT_EQ(run().settings.sort, 1) << "tokens after the invalid filespec are never looked at";
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "control/filespecs.h"
-#include "control/settings.h"
+#include "core/run_state.h"
 #include "fake/fake_platform.h"
 
 namespace kova {
@@ -42,24 +42,24 @@ TEST_F(Grouping, OneDirectoryIsOneSortedGroup) {
 
 TEST_F(Grouping, StarDotStarSwallowsStarDotTxt) {
   EXPECT_EQ(run({"*.*", "*.txt"}), "sub\na.txt\nb.txt\nreadme\n");
-  EXPECT_EQ(filespec_count, 1u);
+  EXPECT_EQ(kova::run().specs.filespec_count, 1u);
 }
 
 TEST_F(Grouping, LoneStarKeepsStarDotTxt) {
   EXPECT_EQ(run({"*", "*.txt"}), "sub\na.txt\na.txt\nb.txt\nb.txt\nreadme\n");
-  EXPECT_EQ(filespec_count, 2u);
+  EXPECT_EQ(kova::run().specs.filespec_count, 2u);
 }
 
 TEST_F(Grouping, SameFilespecTwiceIsListedOnce) {
   EXPECT_EQ(run({"*.txt", "*.TXT", "a.txt"}), "a.txt\nb.txt\n");
-  EXPECT_EQ(filespec_count, 1u) << "*.TXT sorts first and swallows the rest";
+  EXPECT_EQ(kova::run().specs.filespec_count, 1u) << "*.TXT sorts first and swallows the rest";
 }
 
 TEST_F(Grouping, DroppingGoesOnWithTheEntryThatMovedUp) {
   // Sorted: *, *.TXT, *.txt, a.txt. The lone star matches no pattern with an
   // extension; *.TXT swallows *.txt and then a.txt, which moved into its place.
   EXPECT_EQ(run({"*.txt", "*.TXT", "a.txt", "*"}), "sub\na.txt\na.txt\nb.txt\nb.txt\nreadme\n");
-  EXPECT_EQ(filespec_count, 2u);
+  EXPECT_EQ(kova::run().specs.filespec_count, 2u);
 }
 
 TEST_F(Grouping, SortedApartSameDirectoryFormsTwoGroups) {
@@ -91,7 +91,7 @@ TEST_F(Grouping, EmptyGroupPrintsNothingInBatchMode) {
 
 TEST_F(Grouping, ThreeColumnFormatListsAsFourDuringAGroup) {
   EXPECT_EQ(run({"-3", "sub", "."}), "sub\na.txt\nb.txt\nreadme\n\nx.c\ny.txt\n");
-  EXPECT_EQ(columns, 3) << "restored after the groups";
+  EXPECT_EQ(kova::run().columns, 3) << "restored after the groups";
 }
 
 TEST_F(Grouping, EnvironmentVariableNameFollowsHowTheProgramWasStarted) {

@@ -9,7 +9,7 @@
 
 #include "control/exit.h"
 #include "control/filespecs.h"
-#include "control/settings.h"
+#include "core/run_state.h"
 #include "fake/fake_platform.h"
 #include "listing/exclusions.h"
 
@@ -28,55 +28,55 @@ struct LetterCase {
 
 TEST(OptionLetters, TwoCharacterFormsAndToggles) {
   const LetterCase cases[] = {
-      {{"-S"}, [] { return settings.sizeopt == 0; }, "-S alone sets 0"},
-      {{"-S2"}, [] { return settings.sizeopt == 2; }, "-S2"},
-      {{"-S1"}, [] { return settings.sizeopt == 1; }, "-S1"},
-      {{"-Sr"}, [] { return settings.sizeopt == 0 && settings.reverse == 0; }, "-Sr: r consumed by S"},
-      {{"-S2r"}, [] { return settings.sizeopt == 2 && settings.reverse == 1; }, "-S2r: r is a letter again"},
-      {{"-o"}, [] { return settings.fdate_option == 0; }, "-o alone"},
-      {{"-o2"}, [] { return settings.fdate_option == 2; }, "-o2"},
-      {{"-o1r"}, [] { return settings.fdate_option == 1 && settings.reverse == 1; }, "-o1r"},
-      {{"-or"}, [] { return settings.fdate_option == 0 && settings.reverse == 0; }, "-or: r consumed"},
-      {{"-a1"}, [] { return settings.show_all == 1 && settings.long_attr == 1; }, "-a1 with show_all on"},
-      {{"-a", "-a1"}, [] { return settings.show_all == 1 && settings.long_attr == 1; }, "-a then -a1"},
-      {{"-a"}, [] { return settings.show_all == 0 && settings.long_attr == 0; }, "-a toggles only"},
-      {{"-a", "-a"}, [] { return settings.show_all == 1; }, "-a twice"},
-      {{"-d2"}, [] { return settings.list_mode == 4 && settings.format == 2; }, "-d2 keeps format"},
-      {{"-6", "-d3"}, [] { return settings.list_mode == 5 && settings.format == 3; }, "-d3 keeps format"},
-      {{"-dr"}, [] { return settings.list_mode == 1 && settings.reverse == 1; }, "-dr"},
-      {{"-d"}, [] { return settings.list_mode == 1; }, "-d"},
-      {{"-ii"}, [] { return settings.drive_summary == 2; }, "-ii"},
-      {{"-i", "-i"}, [] { return settings.drive_summary == 1; }, "-i twice"},
-      {{"-iii"}, [] { return settings.drive_summary == 1; }, "-iii: ii then i"},
-      {{"-,,,"}, [] { return level_limit == 3 && settings.level_limit_on == 1; }, "-,,,"},
-      {{"-,", "-,", "-,"}, [] { return level_limit == 3 && settings.level_limit_on == 1; }, "three -,"},
+      {{"-S"}, [] { return run().settings.sizeopt == 0; }, "-S alone sets 0"},
+      {{"-S2"}, [] { return run().settings.sizeopt == 2; }, "-S2"},
+      {{"-S1"}, [] { return run().settings.sizeopt == 1; }, "-S1"},
+      {{"-Sr"}, [] { return run().settings.sizeopt == 0 && run().settings.reverse == 0; }, "-Sr: r consumed by S"},
+      {{"-S2r"}, [] { return run().settings.sizeopt == 2 && run().settings.reverse == 1; }, "-S2r: r is a letter again"},
+      {{"-o"}, [] { return run().settings.fdate_option == 0; }, "-o alone"},
+      {{"-o2"}, [] { return run().settings.fdate_option == 2; }, "-o2"},
+      {{"-o1r"}, [] { return run().settings.fdate_option == 1 && run().settings.reverse == 1; }, "-o1r"},
+      {{"-or"}, [] { return run().settings.fdate_option == 0 && run().settings.reverse == 0; }, "-or: r consumed"},
+      {{"-a1"}, [] { return run().settings.show_all == 1 && run().settings.long_attr == 1; }, "-a1 with show_all on"},
+      {{"-a", "-a1"}, [] { return run().settings.show_all == 1 && run().settings.long_attr == 1; }, "-a then -a1"},
+      {{"-a"}, [] { return run().settings.show_all == 0 && run().settings.long_attr == 0; }, "-a toggles only"},
+      {{"-a", "-a"}, [] { return run().settings.show_all == 1; }, "-a twice"},
+      {{"-d2"}, [] { return run().settings.list_mode == 4 && run().settings.format == 2; }, "-d2 keeps format"},
+      {{"-6", "-d3"}, [] { return run().settings.list_mode == 5 && run().settings.format == 3; }, "-d3 keeps format"},
+      {{"-dr"}, [] { return run().settings.list_mode == 1 && run().settings.reverse == 1; }, "-dr"},
+      {{"-d"}, [] { return run().settings.list_mode == 1; }, "-d"},
+      {{"-ii"}, [] { return run().settings.drive_summary == 2; }, "-ii"},
+      {{"-i", "-i"}, [] { return run().settings.drive_summary == 1; }, "-i twice"},
+      {{"-iii"}, [] { return run().settings.drive_summary == 1; }, "-iii: ii then i"},
+      {{"-,,,"}, [] { return run().level_limit == 3 && run().settings.level_limit_on == 1; }, "-,,,"},
+      {{"-,", "-,", "-,"}, [] { return run().level_limit == 3 && run().settings.level_limit_on == 1; }, "three -,"},
       {{"-A", "-5", "-l", "-0", "-7", "-8", "-9", "-Z", "/~", "-", "/"},
        [] {
          Settings d;
-         return std::memcmp(&settings, &d, sizeof d) == 0;
+         return std::memcmp(&run().settings, &d, sizeof d) == 0;
        },
        "letters outside the table change nothing"},
-      {{"-c", "-c"}, [] { return settings.clear == 1; }, "-c twice"},
-      {{"-cpr"}, [] { return settings.clear == 0 && settings.pause == 0 && settings.reverse == 1; }, "-cpr"},
-      {{"/cpr"}, [] { return settings.clear == 0 && settings.pause == 0 && settings.reverse == 1; }, "/cpr"},
-      {{"-c\rp"}, [] { return settings.clear == 0 && settings.pause == 1; }, "CR ends the group"},
-      {{"-1"}, [] { return settings.format == 0; }, "-1"},
-      {{"-2"}, [] { return settings.format == 1; }, "-2"},
-      {{"-3"}, [] { return settings.format == 5; }, "-3"},
-      {{"-4"}, [] { return settings.format == 2; }, "-4"},
-      {{"-6"}, [] { return settings.format == 3; }, "-6"},
-      {{"-e"}, [] { return settings.sort == 0; }, "-e"},
-      {{"-s", "-n"}, [] { return settings.sort == 1; }, "-n"},
-      {{"-s"}, [] { return settings.sort == 2; }, "-s"},
-      {{"-t"}, [] { return settings.sort == 3; }, "-t"},
-      {{"-z"}, [] { return settings.sort == 4; }, "-z"},
-      {{"-f"}, [] { return settings.list_mode == 2; }, "-f"},
+      {{"-c", "-c"}, [] { return run().settings.clear == 1; }, "-c twice"},
+      {{"-cpr"}, [] { return run().settings.clear == 0 && run().settings.pause == 0 && run().settings.reverse == 1; }, "-cpr"},
+      {{"/cpr"}, [] { return run().settings.clear == 0 && run().settings.pause == 0 && run().settings.reverse == 1; }, "/cpr"},
+      {{"-c\rp"}, [] { return run().settings.clear == 0 && run().settings.pause == 1; }, "CR ends the group"},
+      {{"-1"}, [] { return run().settings.format == 0; }, "-1"},
+      {{"-2"}, [] { return run().settings.format == 1; }, "-2"},
+      {{"-3"}, [] { return run().settings.format == 5; }, "-3"},
+      {{"-4"}, [] { return run().settings.format == 2; }, "-4"},
+      {{"-6"}, [] { return run().settings.format == 3; }, "-6"},
+      {{"-e"}, [] { return run().settings.sort == 0; }, "-e"},
+      {{"-s", "-n"}, [] { return run().settings.sort == 1; }, "-n"},
+      {{"-s"}, [] { return run().settings.sort == 2; }, "-s"},
+      {{"-t"}, [] { return run().settings.sort == 3; }, "-t"},
+      {{"-z"}, [] { return run().settings.sort == 4; }, "-z"},
+      {{"-f"}, [] { return run().settings.list_mode == 2; }, "-f"},
       {{"-bgjkmpquvwx?h"},
        [] {
-         return settings.batch == 1 && settings.dir_first == 0 && settings.low_ascii == 1 && settings.color == 0 &&
-                settings.minimize == 1 && settings.pause == 0 && settings.horz == 3 && settings.ucase == 1 &&
-                settings.show_about == 1 && settings.showSHRfiles == 1 && settings.exec_only == 1 &&
-                settings.show_help == 1;
+         return run().settings.batch == 1 && run().settings.dir_first == 0 && run().settings.low_ascii == 1 && run().settings.color == 0 &&
+                run().settings.minimize == 1 && run().settings.pause == 0 && run().settings.horz == 3 && run().settings.ucase == 1 &&
+                run().settings.show_about == 1 && run().settings.showSHRfiles == 1 && run().settings.exec_only == 1 &&
+                run().settings.show_help == 1;
        },
        "every toggle letter"},
   };
@@ -91,25 +91,25 @@ TEST(OptionTokens, ExclusionsBatchTextsAndFilespecs) {
   fake::FakePlatform p;
   p.fs.add_file("C:\\WORK\\x.txt");
   parse_all({"!*.bak", "!readme", "!*.tar.gz", "!.markdown", "[copy ", "]", "x.txt"});
-  ASSERT_EQ(exclusion_count, 3);
-  EXPECT_STREQ(exclusion_patterns[0], ".bak");
-  EXPECT_STREQ(exclusion_patterns[1], ".tar.gz");
-  EXPECT_STREQ(exclusion_patterns[2], ".markdow");
-  EXPECT_EQ(batch_prefix, "copy ");
-  EXPECT_EQ(batch_suffix, "");
-  ASSERT_EQ(filespec_count, 1u);
-  EXPECT_EQ(filespec_list[0], "C:\\WORK\\x.txt");
+  ASSERT_EQ(run().exclusions.count, 3);
+  EXPECT_STREQ(run().exclusions.patterns[0].data(), ".bak");
+  EXPECT_STREQ(run().exclusions.patterns[1].data(), ".tar.gz");
+  EXPECT_STREQ(run().exclusions.patterns[2].data(), ".markdow");
+  EXPECT_EQ(run().batch_prefix, "copy ");
+  EXPECT_EQ(run().batch_suffix, "");
+  ASSERT_EQ(run().specs.filespec_count, 1u);
+  EXPECT_EQ(run().specs.filespec_list[0], "C:\\WORK\\x.txt");
 
   parse_all({"[", "]\"", "]"});
-  EXPECT_EQ(batch_prefix, "") << "a lone [ sets an empty prefix";
-  EXPECT_EQ(batch_suffix, "");
+  EXPECT_EQ(run().batch_prefix, "") << "a lone [ sets an empty prefix";
+  EXPECT_EQ(run().batch_suffix, "");
 }
 
 TEST(OptionTokens, TwentyExclusionsAtMost) {
   fake::FakePlatform p;
   for (int i = 0; i < 25; ++i) parse_option_token(("!." + std::to_string(i)).c_str());
-  EXPECT_EQ(exclusion_count, 20);
-  EXPECT_STREQ(exclusion_patterns[19], ".19");
+  EXPECT_EQ(run().exclusions.count, 20);
+  EXPECT_STREQ(run().exclusions.patterns[19].data(), ".19");
 }
 
 // Runs fn and returns the exit status it ended with, or -1.
@@ -128,8 +128,8 @@ TEST(OptionTokens, LimitsOfTheTextBuffers) {
     const std::string ok39(39, 'p');
     parse_option_token(("[" + ok39).c_str());
     parse_option_token(("]" + ok39).c_str());
-    EXPECT_EQ(batch_prefix, ok39);
-    EXPECT_EQ(batch_suffix, ok39);
+    EXPECT_EQ(run().batch_prefix, ok39);
+    EXPECT_EQ(run().batch_suffix, ok39);
     EXPECT_EQ(exit_status([] { parse_option_token(("[" + std::string(40, 'p')).c_str()); }), 2);
     EXPECT_EQ(p.services.out, "Batch prefix too long (at most 39 characters)\n");
   }
@@ -153,7 +153,7 @@ TEST(OptionTokens, LimitsOfTheTextBuffers) {
     fake::FakePlatform p;
     EXPECT_EQ(exit_status([] { parse_option_token(("!" + std::string(1023, 'a')).c_str()); }), -1);
     EXPECT_EQ(exit_status([] { parse_option_token(("!." + std::string(1023, 'a')).c_str()); }), 2);
-    EXPECT_EQ(exclusion_count, 0);
+    EXPECT_EQ(run().exclusions.count, 0);
   }
 }
 
@@ -164,10 +164,10 @@ TEST(CommandLine, EnvironmentValueSplitsAtEverySpace) {
   std::string arg = "-r";
   char* args[] = {env.data(), arg.data()};
   parse_command_line(0, 2, args);
-  EXPECT_EQ(settings.sort, 2);
-  EXPECT_EQ(settings.reverse, 0) << "-r in the value and again on the command line cancel out";
-  ASSERT_EQ(filespec_count, 1u);
-  EXPECT_EQ(filespec_list[0], "C:\\WORK\\sub\\*");
+  EXPECT_EQ(run().settings.sort, 2);
+  EXPECT_EQ(run().settings.reverse, 0) << "-r in the value and again on the command line cancel out";
+  ASSERT_EQ(run().specs.filespec_count, 1u);
+  EXPECT_EQ(run().specs.filespec_list[0], "C:\\WORK\\sub\\*");
 }
 
 TEST(CommandLine, EmptyPieceIsAnEmptyFilespec) {
@@ -175,8 +175,8 @@ TEST(CommandLine, EmptyPieceIsAnEmptyFilespec) {
   std::string env = "-s  -r";
   char* args[] = {env.data()};
   EXPECT_EQ(exit_status([&] { parse_command_line(0, 1, args); }), 2);
-  EXPECT_EQ(settings.sort, 2);
-  EXPECT_EQ(settings.reverse, 0) << "the run ends at the empty piece";
+  EXPECT_EQ(run().settings.sort, 2);
+  EXPECT_EQ(run().settings.reverse, 0) << "the run ends at the empty piece";
   EXPECT_EQ(p.services.out, ": Invalid drive or path specified\n");
 }
 
@@ -187,9 +187,9 @@ TEST(CommandLine, EmptyPiecesInADriveLessDirectoryListIt) {
   std::string env = " -s  -r ";
   char* args[] = {env.data()};
   parse_command_line(0, 1, args);
-  EXPECT_EQ(settings.reverse, 1);
-  ASSERT_EQ(filespec_count, 3u) << "a space at either end and two in a row: three empty pieces";
-  EXPECT_EQ(filespec_list[2], "\\\\srv\\share\\dir\\*");
+  EXPECT_EQ(run().settings.reverse, 1);
+  ASSERT_EQ(run().specs.filespec_count, 3u) << "a space at either end and two in a row: three empty pieces";
+  EXPECT_EQ(run().specs.filespec_list[2], "\\\\srv\\share\\dir\\*");
 }
 
 TEST(CommandLine, SlotZeroIsSkippedWithoutEnvironmentValue) {
@@ -198,8 +198,8 @@ TEST(CommandLine, SlotZeroIsSkippedWithoutEnvironmentValue) {
   std::string arg = "-t";
   char* args[] = {prog.data(), arg.data()};
   parse_command_line(1, 2, args);
-  EXPECT_EQ(settings.sort, 3);
-  EXPECT_EQ(filespec_count, 0u);
+  EXPECT_EQ(run().settings.sort, 3);
+  EXPECT_EQ(run().specs.filespec_count, 0u);
 }
 
 struct FinalCase {
@@ -228,48 +228,48 @@ TEST(FinalizeOptions, ColumnsFromFormatAndGroupedMode) {
     parse_all(c.tokens);
     finalize_options();
     const std::string what = c.tokens.empty() ? "(none)" : c.tokens[0] + "...";
-    EXPECT_EQ(columns, c.columns) << what;
-    EXPECT_EQ(settings.sort, c.sort) << what;
-    EXPECT_EQ(settings.reverse, c.reverse) << what;
-    EXPECT_EQ(settings.horz, c.horz) << what;
-    EXPECT_EQ(settings.format, c.format) << what;
+    EXPECT_EQ(run().columns, c.columns) << what;
+    EXPECT_EQ(run().settings.sort, c.sort) << what;
+    EXPECT_EQ(run().settings.reverse, c.reverse) << what;
+    EXPECT_EQ(run().settings.horz, c.horz) << what;
+    EXPECT_EQ(run().settings.format, c.format) << what;
   }
   {
     fake::FakePlatform p;
-    settings.format = 4;  // from a configuration file
+    run().settings.format = 4;  // from a configuration file
     finalize_options();
-    EXPECT_EQ(columns, 4);
-    EXPECT_EQ(settings.format, 2);
-    settings.format = 9;
+    EXPECT_EQ(run().columns, 4);
+    EXPECT_EQ(run().settings.format, 2);
+    run().settings.format = 9;
     finalize_options();
-    EXPECT_EQ(settings.format, 2);
+    EXPECT_EQ(run().settings.format, 2);
   }
 }
 
 TEST(FinalizeOptions, LineDrawingSetAndColourOffWhenRedirected) {
   fake::FakePlatform p;  // no console attached: standard output is a file
   p.run({"kova", "-b"});
-  EXPECT_EQ(settings.color, 0);
-  EXPECT_EQ(line_drawing.frame_hline, static_cast<char>(205));
-  EXPECT_EQ(line_drawing.frame_vline, static_cast<char>(179));
-  EXPECT_EQ(line_drawing.frame_top_tee, static_cast<char>(209));
-  EXPECT_EQ(line_drawing.frame_bottom_tee, static_cast<char>(207));
-  EXPECT_EQ(line_drawing.frame_cross, static_cast<char>(216));
+  EXPECT_EQ(run().settings.color, 0);
+  EXPECT_EQ(run().line_drawing.frame_hline, static_cast<char>(205));
+  EXPECT_EQ(run().line_drawing.frame_vline, static_cast<char>(179));
+  EXPECT_EQ(run().line_drawing.frame_top_tee, static_cast<char>(209));
+  EXPECT_EQ(run().line_drawing.frame_bottom_tee, static_cast<char>(207));
+  EXPECT_EQ(run().line_drawing.frame_cross, static_cast<char>(216));
 
   fake::FakePlatform q;
   q.run({"kova", "-b", "-j"});
-  EXPECT_EQ(line_drawing.frame_hline, '=');
-  EXPECT_EQ(line_drawing.frame_vline, '|');
-  EXPECT_EQ(line_drawing.frame_top_tee, '+');
-  EXPECT_EQ(line_drawing.frame_bottom_tee, '+');
-  EXPECT_EQ(line_drawing.frame_cross, '+');
+  EXPECT_EQ(run().line_drawing.frame_hline, '=');
+  EXPECT_EQ(run().line_drawing.frame_vline, '|');
+  EXPECT_EQ(run().line_drawing.frame_top_tee, '+');
+  EXPECT_EQ(run().line_drawing.frame_bottom_tee, '+');
+  EXPECT_EQ(run().line_drawing.frame_cross, '+');
 }
 
 TEST(FinalizeOptions, ColourStaysOnAConsole) {
   fake::FakePlatform p;
   p.console.attach(80, 25);
   p.run({"kova", "-b"});
-  EXPECT_EQ(settings.color, 1);
+  EXPECT_EQ(run().settings.color, 1);
 }
 
 TEST(FinalizeOptions, ExecutablePatternsUnlessTree) {
@@ -277,25 +277,25 @@ TEST(FinalizeOptions, ExecutablePatternsUnlessTree) {
     fake::FakePlatform p;
     parse_all({"-x"});
     finalize_options();
-    ASSERT_EQ(filespec_count, 4u);
-    EXPECT_EQ(filespec_list[0], "C:\\WORK\\*.exe");
-    EXPECT_EQ(filespec_list[1], "C:\\WORK\\*.com");
-    EXPECT_EQ(filespec_list[2], "C:\\WORK\\*.bat");
-    EXPECT_EQ(filespec_list[3], "C:\\WORK\\*.btm");
+    ASSERT_EQ(run().specs.filespec_count, 4u);
+    EXPECT_EQ(run().specs.filespec_list[0], "C:\\WORK\\*.exe");
+    EXPECT_EQ(run().specs.filespec_list[1], "C:\\WORK\\*.com");
+    EXPECT_EQ(run().specs.filespec_list[2], "C:\\WORK\\*.bat");
+    EXPECT_EQ(run().specs.filespec_list[3], "C:\\WORK\\*.btm");
   }
   {
     fake::FakePlatform p;
     parse_all({"-x", "-d", "-m"});
     finalize_options();
-    EXPECT_EQ(filespec_count, 0u);
-    EXPECT_EQ(settings.exec_only, 0);
-    EXPECT_EQ(settings.minimize, 0);
+    EXPECT_EQ(run().specs.filespec_count, 0u);
+    EXPECT_EQ(run().settings.exec_only, 0);
+    EXPECT_EQ(run().settings.minimize, 0);
   }
   {
     fake::FakePlatform p;
     parse_all({"-m", "-i"});
     finalize_options();
-    EXPECT_EQ(settings.minimize, 0) << "the drive summary is never minimized";
+    EXPECT_EQ(run().settings.minimize, 0) << "the drive summary is never minimized";
   }
 }
 
@@ -304,13 +304,13 @@ TEST(FinalizeOptions, EnvironmentClearToggleHoldsUnlessCommandLineUndoesIt) {
     fake::FakePlatform p;
     p.services.env["kova"] = "-c -b";
     p.run({"C:\\BIN\\kova.exe"});
-    EXPECT_EQ(settings.clear, 0);
+    EXPECT_EQ(run().settings.clear, 0);
   }
   {
     fake::FakePlatform p;
     p.services.env["kova"] = "-c -b";
     p.run({"C:\\BIN\\kova.exe", "-c"});
-    EXPECT_EQ(settings.clear, 1);
+    EXPECT_EQ(run().settings.clear, 1);
   }
 }
 

@@ -1,5 +1,6 @@
 // The volume query: which roots it asks about and what it leaves behind
 // when a question fails.
+#include "core/run_state.h"
 #include "drives/volume.h"
 
 #include <gtest/gtest.h>
@@ -22,50 +23,52 @@ TEST_F(Volume, DrivePathAsksTheRootAndThePathItself) {
   auto& work = p.volumes.volumes["C:\\WORK\\"];
   work.total = 5000;
   work.free_bytes = 1000;
-  EXPECT_TRUE(get_volume_info("C:\\WORK\\"));
+  const VolumeInfo v = query_volume("C:\\WORK\\");
+  EXPECT_TRUE(v.label_read);
   EXPECT_EQ(p.volumes.queries, (std::vector<std::string>{"info C:\\", "cluster C:\\", "space C:\\WORK\\"}));
-  EXPECT_EQ(volume_info.label, "SYSTEM");
-  EXPECT_EQ(volume_info.fs_name, "NTFS");
-  EXPECT_EQ(volume_info.cluster_size, 8192u);
-  EXPECT_EQ(volume_info.total_bytes, 5000u);
-  EXPECT_EQ(volume_info.free_bytes, 1000u);
-  EXPECT_EQ(drive_root, "C:\\");
+  EXPECT_EQ(v.label, "SYSTEM");
+  EXPECT_EQ(v.fs_name, "NTFS");
+  EXPECT_EQ(v.cluster_size, 8192u);
+  EXPECT_EQ(v.total_bytes, 5000u);
+  EXPECT_EQ(v.free_bytes, 1000u);
 }
 
 TEST_F(Volume, NoMediumGivesUndefinedDefaultClusterAndZeros) {
   p.volumes.volumes["C:\\"].fs_name = "FAT";
-  get_volume_info("C:\\");
-  volume_info.total_bytes = 77;
-  EXPECT_FALSE(get_volume_info("e:\\"));
+  EXPECT_TRUE(query_volume("C:\\").label_read);
+  const VolumeInfo v = query_volume("e:\\");
+  EXPECT_FALSE(v.label_read);
   EXPECT_EQ(p.volumes.queries.back(), "space e:\\") << "the letter keeps its case";
-  EXPECT_EQ(drive_root, "e:\\");
-  EXPECT_EQ(volume_info.label, "undefined");
-  EXPECT_EQ(volume_info.fs_name, "FAT") << "kept from the last good call";
-  EXPECT_EQ(volume_info.cluster_size, 4096u);
-  EXPECT_EQ(volume_info.total_bytes, 0u);
-  EXPECT_EQ(volume_info.free_bytes, 0u);
+  EXPECT_EQ(v.label, "undefined");
+  EXPECT_EQ(v.fs_name, "") << "each query is a value of its own: nothing kept from the last one";
+  EXPECT_EQ(v.cluster_size, 4096u);
+  EXPECT_EQ(v.total_bytes, 0u);
+  EXPECT_EQ(v.free_bytes, 0u);
 }
 
 TEST_F(Volume, EmptyLabelIsUndefinedButTheQueryWorked) {
   p.volumes.volumes["C:\\"] = fake::FakeVolume{};
-  EXPECT_TRUE(get_volume_info("C:\\"));
-  EXPECT_EQ(volume_info.label, "undefined");
+  const VolumeInfo v = query_volume("C:\\");
+  EXPECT_TRUE(v.label_read);
+  EXPECT_EQ(v.label, "undefined");
 }
 
 TEST_F(Volume, UncPathAsksItselfAndFallsBackForTheClusterSize) {
   auto& share = p.volumes.volumes["\\\\SRV\\SHARE\\"];
   share.label = "NET";
   share.total = 9;
-  EXPECT_TRUE(get_volume_info("\\\\srv\\share\\"));
+  const VolumeInfo v = query_volume("\\\\srv\\share\\");
+  EXPECT_TRUE(v.label_read);
   EXPECT_EQ(p.volumes.queries,
             (std::vector<std::string>{"info \\\\srv\\share\\", "cluster \\:\\", "space \\\\srv\\share\\"}));
-  EXPECT_EQ(volume_info.cluster_size, 4096u);
-  EXPECT_EQ(volume_info.total_bytes, 9u);
+  EXPECT_EQ(v.cluster_size, 4096u);
+  EXPECT_EQ(v.total_bytes, 9u);
 }
 
 TEST_F(Volume, EmptyPathIsAFailedQuery) {
-  EXPECT_FALSE(get_volume_info(""));
-  EXPECT_EQ(volume_info.label, "undefined");
+  const VolumeInfo v = query_volume("");
+  EXPECT_FALSE(v.label_read);
+  EXPECT_EQ(v.label, "undefined");
 }
 
 }  // namespace

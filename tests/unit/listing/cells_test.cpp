@@ -1,4 +1,5 @@
 // What each cell shows: size fields, attributes, dates and name colours.
+#include "core/run_state.h"
 #include "listing/cells.h"
 
 #include <string>
@@ -56,14 +57,14 @@ TEST_F(Cells, UnitLettersToggleTheIntensityOfTheSizeColour) {
   p.console.attach(80, 25);
   console_init("kova");
   output_init();
-  settings.color = 1;  // colour mode: the console records each cell's attribute
+  run().settings.color = 1;  // colour mode: the console records each cell's attribute
   const file_entry& big = add("big.iso", 200000000);
-  name_field_width = 0;
+  run().listing.name_field_width = 0;
   print_cell_4col(big);
   flush_output();
   EXPECT_EQ(p.console.row_text(0).substr(0, 14), "  200M big.iso");
-  EXPECT_EQ(p.console.cell(1, 0).attr, settings.colorsize);
-  EXPECT_EQ(p.console.cell(5, 0).attr, settings.colorsize ^ 8);
+  EXPECT_EQ(p.console.cell(1, 0).attr, run().settings.colorsize);
+  EXPECT_EQ(p.console.cell(5, 0).attr, run().settings.colorsize ^ 8);
 }
 
 TEST_F(Cells, OneColumnCellShowsEverythingAndTheTimeInLocalFields) {
@@ -77,8 +78,8 @@ TEST_F(Cells, OneColumnCellShowsEverythingAndTheTimeInLocalFields) {
   new_line();
   print_cell_1col(d);
   new_line();
-  settings.long_attr = 1;
-  settings.sizeopt = 1;
+  run().settings.long_attr = 1;
+  run().settings.sizeopt = 1;
   print_cell_1col(f);
   new_line();
   const auto out = lines(take());
@@ -90,10 +91,10 @@ TEST_F(Cells, OneColumnCellShowsEverythingAndTheTimeInLocalFields) {
 TEST_F(Cells, TwoColumnCellAndTheNameFiller) {
   file_entry& f = add("a.c", 999999);
   f.ftime = 13417074367ULL * 10000000ULL;
-  name_field_width = 6;
+  run().listing.name_field_width = 6;
   print_cell_2col(f);
   print_cell_2col(add("dir", 0, true));
-  name_field_width = 2;  // narrower than the name: no filler
+  run().listing.name_field_width = 2;  // narrower than the name: no filler
   print_cell_6col(f);
   EXPECT_EQ(take(), "999999 04-Mar-26 05:06 a.c    [DIR] 01-Jan-01 00:00 dir   a.c");
 }
@@ -102,7 +103,7 @@ TEST_F(Cells, UnconvertibleTimeShowsZerosInJanuary) {
   file_entry& f = add("odd", 1);
   f.ftime = 0x8000000000000000ULL;  // the fake cannot convert it
   print_cell_1col(f);
-  name_field_width = 0;
+  run().listing.name_field_width = 0;
   print_cell_2col(f);
   EXPECT_EQ(take(), "             1 a_____ Jan 00, 0000 00:00:00 odd     1 00-Jan-00 00:00 odd");
 }
@@ -112,10 +113,10 @@ TEST_F(Cells, NameColourFromAttributesDirectoryOrExtension) {
   ro.ext_color = 3;
   file_entry& dir = add("d", 0, true, 0x12);
   EXPECT_EQ(name_color(ro), 3) << "showSHRfiles off keeps the extension colour";
-  EXPECT_EQ(name_color(dir), settings.colordir);
-  settings.showSHRfiles = 1;
-  EXPECT_EQ(name_color(ro), 1 | settings.colorSHR);
-  EXPECT_EQ(name_color(dir), 2 | settings.colorSHR);
+  EXPECT_EQ(name_color(dir), run().settings.colordir);
+  run().settings.showSHRfiles = 1;
+  EXPECT_EQ(name_color(ro), 1 | run().settings.colorSHR);
+  EXPECT_EQ(name_color(dir), 2 | run().settings.colorSHR);
 }
 
 }  // namespace

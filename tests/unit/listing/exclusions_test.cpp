@@ -1,3 +1,4 @@
+#include "core/run_state.h"
 #include "listing/exclusions.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +8,7 @@
 
 #include "control/filespecs.h"
 #include "fake/fake_platform.h"
-#include "listing/file_list.h"
+#include "core/file_list.h"
 #include "listing/reader.h"
 
 namespace kova {
@@ -16,14 +17,14 @@ namespace {
 std::vector<std::string> excluded_run(const std::vector<std::string>& files, const std::vector<std::string>& patterns) {
   fake::FakePlatform p;
   for (const auto& f : files) p.fs.add_file("C:\\WORK\\" + f);
-  for (const auto& pat : patterns) add_exclusion(pat.c_str());
+  for (const auto& pat : patterns) run().exclusions.add(pat.c_str());
   add_filespec(".");
-  read_files(0);
-  const int32_t before = file_count;
-  apply_exclusions();
+  read_files(run().specs.filespec_list[0], read_options(run().settings, run().colors), run().files);
+  const int32_t before = run().files.size();
+  apply_exclusions(run().files, run().exclusions);
   std::vector<std::string> kept;
-  for (const file_entry* e = file_list_head; e != nullptr; e = e->next) kept.emplace_back(e->filename());
-  EXPECT_EQ(file_count, static_cast<int32_t>(kept.size())) << "count falls by the number removed (from " << before << ")";
+  for (const file_entry* e = run().files.head(); e != nullptr; e = e->next) kept.emplace_back(e->filename());
+  EXPECT_EQ(run().files.size(), static_cast<int32_t>(kept.size())) << "count falls by the number removed (from " << before << ")";
   return kept;
 }
 
@@ -43,8 +44,8 @@ TEST(Exclusions, StarAfterTheEndOfTheShorterTextDoesNotMatch) {
 
 TEST(Exclusions, LongPatternIsCutToEightCharacters) {
   fake::FakePlatform p;
-  add_exclusion(".markdown");
-  EXPECT_STREQ(exclusion_patterns[0], ".markdow");
+  run().exclusions.add(".markdown");
+  EXPECT_STREQ(run().exclusions.patterns[0].data(), ".markdow");
   EXPECT_EQ(excluded_run({"a.markdow", "b.markdown"}, {".markdown"}), (Names{"b.markdown"}));
 }
 
@@ -58,19 +59,19 @@ TEST(Exclusions, DirectoriesWithAMatchingExtensionGoToo) {
   fake::FakePlatform p;
   p.fs.add_dir("C:\\WORK\\src.old");
   p.fs.add_file("C:\\WORK\\keep.c");
-  add_exclusion(".old");
+  run().exclusions.add(".old");
   add_filespec(".");
-  read_files(0);
-  apply_exclusions();
-  ASSERT_EQ(file_count, 1);
-  EXPECT_EQ(file_list_head->filename(), "keep.c");
+  read_files(run().specs.filespec_list[0], read_options(run().settings, run().colors), run().files);
+  apply_exclusions(run().files, run().exclusions);
+  ASSERT_EQ(run().files.size(), 1);
+  EXPECT_EQ(run().files.head()->filename(), "keep.c");
 }
 
 TEST(Exclusions, TwentySlots) {
   fake::FakePlatform p;
-  for (int i = 0; i < 21; ++i) add_exclusion((".e" + std::to_string(i)).c_str());
-  EXPECT_EQ(exclusion_count, 20);
-  EXPECT_STREQ(exclusion_patterns[19], ".e19");
+  for (int i = 0; i < 21; ++i) run().exclusions.add((".e" + std::to_string(i)).c_str());
+  EXPECT_EQ(run().exclusions.count, 20);
+  EXPECT_STREQ(run().exclusions.patterns[19].data(), ".e19");
 }
 
 TEST(Exclusions, EveryEntryExcludedShowsTheEmptyGroup) {

@@ -1,5 +1,6 @@
 // The lines around a listing: marks over the separators, the directory
 // line, totals at the cluster size, the minimized forms.
+#include "core/run_state.h"
 #include "listing/header_footer.h"
 
 #include <string>
@@ -16,34 +17,34 @@ namespace {
 class HeaderFooter : public ListingTest {
  protected:
   HeaderFooter() {
-    spec_dir = "C:\\WORK\\";
-    volume_info = VolumeInfo{};
-    volume_info.label = "DATA";
-    volume_info.total_bytes = 1000000;
-    volume_info.free_bytes = 250000;
+    run().specs.spec_dir = "C:\\WORK\\";
+    run().volume = VolumeInfo{};
+    run().volume.label = "DATA";
+    run().volume.total_bytes = 1000000;
+    run().volume.free_bytes = 250000;
   }
   void use_console(int cols) {
     p.console.attach(cols, 50);
     console_init("kova");
     output_init();
-    settings.color = 0;  // plain text on the console's width
-    settings.pause = 0;
-    console_state.redirected = false;
+    run().settings.color = 0;  // plain text on the console's width
+    run().settings.pause = 0;
+    run().console.redirected = false;
   }
 };
 
 TEST_F(HeaderFooter, MarksStandOverAndUnderTheSeparators) {
   add("x");
   use_console(80);
-  cells_per_line = 3;
-  cell_width = 25;
+  run().listing.cells_per_line = 3;
+  run().listing.cell_width = 25;
   const std::string top = frame_line(79, 'T');
   EXPECT_EQ(top.size(), 79u);
   EXPECT_EQ(top[25], 'T');
   EXPECT_EQ(top[51], 'T');
   EXPECT_EQ(std::count(top.begin(), top.end(), 'T'), 2);
-  display_header();
-  display_footer();
+  display_header(run().specs.spec_dir, run().volume, run().files.empty());
+  display_footer(measure_list(run().files, run().volume.cluster_size), run().volume);
   const auto out = lines(take());
   EXPECT_EQ(out[0], std::string(79, '*'));
   EXPECT_EQ(out[2], top);
@@ -52,14 +53,14 @@ TEST_F(HeaderFooter, MarksStandOverAndUnderTheSeparators) {
 }
 
 TEST_F(HeaderFooter, NoMarksForOneCellOrBeforeAnyLayout) {
-  cells_per_line = 1;
-  cell_width = 79;
+  run().listing.cells_per_line = 1;
+  run().listing.cell_width = 79;
   EXPECT_EQ(frame_line(80, 'T'), std::string(80, '='));
-  cells_per_line = 0;
-  cell_width = 0;
+  run().listing.cells_per_line = 0;
+  run().listing.cell_width = 0;
   EXPECT_EQ(frame_line(80, 'T'), std::string(80, '='));
-  cells_per_line = 40;
-  cell_width = 1;
+  run().listing.cells_per_line = 40;
+  run().listing.cell_width = 1;
   EXPECT_EQ(frame_line(10, 'T'), "=T=T=T=T=T") << "marks beyond the text are left out";
   EXPECT_EQ(frame_line(-5, 'T'), "");
 }
@@ -68,36 +69,36 @@ TEST_F(HeaderFooter, FrameLinesWiderThanTheWorkBufferAreBuiltWhole) {
   add("x");
   add("y");
   use_console(2000);
-  columns = 6;
-  compute_columns();
-  display_header();
-  display_footer();
+  run().columns = 6;
+  compute_columns(measure_list(run().files, 0).widest);
+  display_header(run().specs.spec_dir, run().volume, run().files.empty());
+  display_footer(measure_list(run().files, run().volume.cluster_size), run().volume);
   const auto out = lines(take());
   EXPECT_EQ(out[2].size(), 1999u);
   EXPECT_EQ(out[3].size(), 1999u);
-  EXPECT_EQ(out[2][static_cast<size_t>(cell_width)], 'T');
+  EXPECT_EQ(out[2][static_cast<size_t>(run().listing.cell_width)], 'T');
 }
 
 TEST_F(HeaderFooter, DirectoryOf43StaysOn44MovesTheLabel) {
   add("x");
-  spec_dir = "C:\\" + std::string(39, 'd') + "\\";  // 43 characters
-  display_header();
+  run().specs.spec_dir = "C:\\" + std::string(39, 'd') + "\\";  // 43 characters
+  display_header(run().specs.spec_dir, run().volume, run().files.empty());
   auto out = lines(take());
-  EXPECT_EQ(out[1], "Directory of " + spec_dir + " Volume label is DATA");
-  spec_dir = "C:\\" + std::string(40, 'd') + "\\";  // 44
-  display_header();
+  EXPECT_EQ(out[1], "Directory of " + run().specs.spec_dir + " Volume label is DATA");
+  run().specs.spec_dir = "C:\\" + std::string(40, 'd') + "\\";  // 44
+  display_header(run().specs.spec_dir, run().volume, run().files.empty());
   out = lines(take());
-  EXPECT_EQ(out[1], "Directory of " + spec_dir + " ");
+  EXPECT_EQ(out[1], "Directory of " + run().specs.spec_dir + " ");
   EXPECT_EQ(out[2], "Volume label is DATA");
-  spec_dir = "C:\\";
-  display_header();
+  run().specs.spec_dir = "C:\\";
+  display_header(run().specs.spec_dir, run().volume, run().files.empty());
   EXPECT_EQ(lines(take())[1], "Directory of C:\\" + std::string(35, ' ') + " Volume label is DATA");
 }
 
 TEST_F(HeaderFooter, RedirectedRulesHeaderIs80TheOthersFollowTheWindow) {
   add("x");
-  display_header();
-  display_footer();
+  display_header(run().specs.spec_dir, run().volume, run().files.empty());
+  display_footer(measure_list(run().files, run().volume.cluster_size), run().volume);
   const auto out = lines(take());
   EXPECT_EQ(out[0], "") << "asterisks: window width 1 less one";
   EXPECT_EQ(out[2], std::string(80, '='));
@@ -110,10 +111,10 @@ TEST_F(HeaderFooter, DiskSpaceRoundsEachFileUpToWholeClusters) {
   add("c", 4096);
   add("d", 4097);
   add("dir", 0, true);
-  EXPECT_EQ(disk_space_used(4096), 0u + 4096 + 4096 + 8192);
-  EXPECT_EQ(disk_space_used(512), 0u + 512 + 4096 + 4608);
-  volume_info.cluster_size = 4096;
-  display_footer();
+  EXPECT_EQ(measure_list(run().files, 4096).disk, 0u + 4096 + 4096 + 8192);
+  EXPECT_EQ(measure_list(run().files, 512).disk, 0u + 512 + 4096 + 4608);
+  run().volume.cluster_size = 4096;
+  display_footer(measure_list(run().files, run().volume.cluster_size), run().volume);
   const auto out = lines(take());
   EXPECT_EQ(out[1], "5 files total 8,194 bytes, using 16,384 bytes of disk space.");
   EXPECT_EQ(out[2], "Disk capacity = 1,000,000 bytes; Free disk space = 250,000 bytes");
@@ -121,7 +122,7 @@ TEST_F(HeaderFooter, DiskSpaceRoundsEachFileUpToWholeClusters) {
 
 TEST_F(HeaderFooter, EmptyGroupFullForm) {
   use_console(60);
-  display_files();
+  display_files(run().files, run().specs.spec_dir, run().volume);
   EXPECT_EQ(take(), std::string(59, '*') + "\nDirectory of C:\\WORK\\" + std::string(30, ' ') +
                         " Volume label is DATA\n" + std::string(59, '=') + "\nNo matching files found.\n\r" +
                         std::string(59, '=') + "\n0 files total 0 bytes, using 0 bytes of disk space.\n" +
@@ -129,28 +130,28 @@ TEST_F(HeaderFooter, EmptyGroupFullForm) {
 }
 
 TEST_F(HeaderFooter, MinimizedFirstHeader38LaterOnes49AndOneLineFooter) {
-  settings.minimize = 1;
+  run().settings.minimize = 1;
   add("a", 5000);
-  display_header();
-  display_header();
-  display_footer();
+  display_header(run().specs.spec_dir, run().volume, run().files.empty());
+  display_header(run().specs.spec_dir, run().volume, run().files.empty());
+  display_footer(measure_list(run().files, run().volume.cluster_size), run().volume);
   const auto out = lines(take());
   EXPECT_EQ(out[0], "C:\\WORK\\" + std::string(30, ' ') + "   Volume label is DATA");
   // 8 + 41 + 3 = column 52, which is L - 28 for the redirected L of 80.
   EXPECT_EQ(out[1], "C:\\WORK\\" + std::string(41, ' ') + "   ");
   EXPECT_EQ(out[2], "1 files: 5,000 <8,192>; Disk: 250,000 <1,000,000>");
-  EXPECT_EQ(header_count, 2u);
+  EXPECT_EQ(run().listing.header_count, 2u);
 }
 
 TEST_F(HeaderFooter, MinimizedLabelLeftOutWhenTheCursorIsAlreadyFar) {
-  settings.minimize = 1;
+  run().settings.minimize = 1;
   const std::string shown = "C:\\" + std::string(44, 'd') + "\\";  // 48 + 3: column 51
   const std::string left_out = "C:\\" + std::string(45, 'd') + "\\";  // 49 + 3: column 52
-  spec_dir = shown;
-  display_header();
-  spec_dir = left_out;
-  header_count = 0;
-  display_header();
+  run().specs.spec_dir = shown;
+  display_header(run().specs.spec_dir, run().volume, run().files.empty());
+  run().specs.spec_dir = left_out;
+  run().listing.header_count = 0;
+  display_header(run().specs.spec_dir, run().volume, run().files.empty());
   const auto out = lines(take());
   EXPECT_EQ(out[0], shown + "   Volume label is DATA");
   EXPECT_EQ(out[1], left_out + "   ");

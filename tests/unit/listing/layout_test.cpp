@@ -1,4 +1,5 @@
 // Cells per line and their widths, and the two fills.
+#include "core/run_state.h"
 #include "listing/layout.h"
 
 #include <algorithm>
@@ -32,21 +33,21 @@ TEST_F(Layout, ComputeColumnsByFormatWidthAndWidestName) {
       {3, 12, 0, 6, 12, 12},    // any other value lays out like the six-column format
   };
   for (const auto& c : cases) {
-    empty_file_list();
+    run().files.clear();
     add(std::string(c.widest, 'n'));
     add("x");
-    columns = c.columns;
+    run().columns = c.columns;
     if (c.window != 0) {
-      console_state.redirected = false;
-      console_state.screen.window = {0, 0, static_cast<int16_t>(c.window - 1), 24};
+      run().console.redirected = false;
+      run().console.screen.window = {0, 0, static_cast<int16_t>(c.window - 1), 24};
     } else {
-      console_state.redirected = true;
+      run().console.redirected = true;
     }
-    compute_columns();
-    EXPECT_EQ(cells_per_line, c.cells) << c.columns << " " << c.widest << " " << c.window;
-    EXPECT_EQ(cell_width, c.cell) << c.columns << " " << c.widest << " " << c.window;
+    compute_columns(measure_list(run().files, 0).widest);
+    EXPECT_EQ(run().listing.cells_per_line, c.cells) << c.columns << " " << c.widest << " " << c.window;
+    EXPECT_EQ(run().listing.cell_width, c.cell) << c.columns << " " << c.widest << " " << c.window;
     if (c.columns != 1) {
-      EXPECT_EQ(name_field_width, c.name_field) << c.columns << " " << c.widest;
+      EXPECT_EQ(run().listing.name_field_width, c.name_field) << c.columns << " " << c.widest;
     }
   }
 }
@@ -56,7 +57,7 @@ class SevenInThree : public Layout {
  protected:
   void SetUp() override {
     for (char c = '1'; c <= '7'; ++c) add(std::string(24, 'f') + c);
-    columns = 6;
+    run().columns = 6;
   }
   std::vector<std::string> body() {
     const auto all = lines(take());
@@ -67,7 +68,7 @@ class SevenInThree : public Layout {
 };
 
 TEST_F(SevenInThree, VerticalFillRunsDownTheColumnsLeftmostTallest) {
-  display_files();
+  display_files(run().files, run().specs.spec_dir, run().volume);
   const std::string blank(25, ' ');
   EXPECT_EQ(body(), (std::vector<std::string>{n('1') + "|" + n('4') + "|" + n('6'),
                                               n('2') + "|" + n('5') + "|" + n('7'),
@@ -75,8 +76,8 @@ TEST_F(SevenInThree, VerticalFillRunsDownTheColumnsLeftmostTallest) {
 }
 
 TEST_F(SevenInThree, HorizontalFillRunsAcrossAndEndsWithOneSeparator) {
-  settings.horz = 1;
-  display_files();
+  run().settings.horz = 1;
+  display_files(run().files, run().specs.spec_dir, run().volume);
   EXPECT_EQ(body(), (std::vector<std::string>{n('1') + "|" + n('2') + "|" + n('3'),
                                               n('4') + "|" + n('5') + "|" + n('6'), n('7') + "|"}));
 }
@@ -84,21 +85,21 @@ TEST_F(SevenInThree, HorizontalFillRunsAcrossAndEndsWithOneSeparator) {
 TEST_F(Layout, FewerEntriesThanCellsMakeOneLine) {
   add("a.c");
   add("b.c");
-  columns = 6;  // 20 cells of 3 on 80 columns
-  display_files();
+  run().columns = 6;  // 20 cells of 3 on 80 columns
+  display_files(run().files, run().specs.spec_dir, run().volume);
   std::string padded = "a.c|b.c";
   for (int k = 2; k < 20; ++k) padded += "|   ";
   EXPECT_EQ(lines(take())[3], padded);
-  settings.horz = 1;
-  display_files();
+  run().settings.horz = 1;
+  display_files(run().files, run().specs.spec_dir, run().volume);
   EXPECT_EQ(lines(take())[3], "a.c|b.c|");
 }
 
 TEST_F(Layout, VerticalFillKeepsEveryNameWhenMoreThanTwentyCellsFit) {
   // One-character names give 40 cells on 80 columns; the fill keeps 20.
   for (int i = 0; i < 45; ++i) add(std::string(1, static_cast<char>('!' + i)));
-  columns = 6;
-  display_files();
+  run().columns = 6;
+  display_files(run().files, run().specs.spec_dir, run().volume);
   const auto all = lines(take());
   const std::vector<std::string> rows(all.begin() + 3, all.end() - 3);
   ASSERT_EQ(rows.size(), 3u);
@@ -121,18 +122,18 @@ TEST_F(Layout, GroupedFormOneLinePerExtensionAndWrapsAtTheWidth) {
   add("a.c");
   add("b.c");
   add("c.h");
-  settings.horz = 2;
-  columns = 0;
-  display_files();
+  run().settings.horz = 2;
+  run().columns = 0;
+  display_files(run().files, run().specs.spec_dir, run().volume);
   auto out = lines(take());
   EXPECT_EQ(out[3], ".c: a, b");
   EXPECT_EQ(out[4], ".h: c");
   EXPECT_EQ(out[2], std::string(80, '=')) << "no layout: no marks";
 
-  empty_file_list();
+  run().files.clear();
   for (int i = 0; i < 12; ++i) add(std::string(9, static_cast<char>('a' + i)) + ".txt");
   add("x");
-  display_files();
+  display_files(run().files, run().specs.spec_dir, run().volume);
   out = lines(take());
   // The counter starts at E + 4 + 9 and grows by 11: the seventh name passes 80.
   EXPECT_EQ(out[3], ".txt: aaaaaaaaa, bbbbbbbbb, ccccccccc, ddddddddd, eeeeeeeee, fffffffff, ");
@@ -143,9 +144,9 @@ TEST_F(Layout, GroupedFormOneLinePerExtensionAndWrapsAtTheWidth) {
 TEST_F(Layout, GroupedFirstNameWiderThanTheLineIsStillPrinted) {
   add(std::string(100, 'w') + ".c");
   add("v.c");
-  settings.horz = 2;
-  columns = 0;
-  display_files();
+  run().settings.horz = 2;
+  run().columns = 0;
+  display_files(run().files, run().specs.spec_dir, run().volume);
   const auto out = lines(take());
   EXPECT_EQ(out[3], ".c: " + std::string(100, 'w') + ", ");
   EXPECT_EQ(out[4], "    v");
@@ -155,14 +156,14 @@ TEST_F(Layout, ColoursOfTheGroupedFormAndOfTheVerticalFillsFrame) {
   p.console.attach(80, 25);
   console_init("kova");
   output_init();
-  settings.color = 1;  // colour mode: the console records each cell's attribute
-  settings.pause = 0;
+  run().settings.color = 1;  // colour mode: the console records each cell's attribute
+  run().settings.pause = 0;
   add("dd.c", 0, true).ext_color = 0x15;  // a directory: its label keeps the extension colour
   add("ff.c", 5).ext_color = 0x16;
   add("gg.h", 5).ext_color = 0x17;
-  settings.horz = 2;
-  columns = 0;
-  display_files();
+  run().settings.horz = 2;
+  run().columns = 0;
+  display_files(run().files, run().specs.spec_dir, run().volume);
   flush_output();
   auto attrs = [&](int row, int from, int to) {
     std::vector<int> out;
@@ -170,7 +171,7 @@ TEST_F(Layout, ColoursOfTheGroupedFormAndOfTheVerticalFillsFrame) {
     return out;
   };
   ASSERT_EQ(p.console.row_text(3).substr(0, 10), ".c: dd, ff");
-  const int dir = settings.colordir;
+  const int dir = run().settings.colordir;
   // Label in the first entry's extension colour, the name in colordir, the
   // comma and the next name in that entry's colour.
   EXPECT_EQ(attrs(3, 0, 10), (std::vector<int>{0x15, 0x15, 0x15, 0x15, dir, dir, 0x16, 0x16, 0x16, 0x16}));
@@ -178,13 +179,13 @@ TEST_F(Layout, ColoursOfTheGroupedFormAndOfTheVerticalFillsFrame) {
   p.console.attach(80, 25);
   console_init("kova");
   output_init();
-  settings.color = 1;
-  settings.horz = 0;
-  columns = 6;  // 20 cells of 4: the last 17 are blank
-  display_files();
+  run().settings.color = 1;
+  run().settings.horz = 0;
+  run().columns = 6;  // 20 cells of 4: the last 17 are blank
+  display_files(run().files, run().specs.spec_dir, run().volume);
   flush_output();
   ASSERT_EQ(p.console.row_text(3).substr(0, 20), "dd.c|ff.c|gg.h|    |");
-  const int frame = settings.colorframe;
+  const int frame = run().settings.colorframe;
   EXPECT_EQ(attrs(3, 0, 20), (std::vector<int>{dir,  dir,  dir,  dir,  frame, 0x16,  0x16,  0x16,  0x16,  frame,
                                                0x17, 0x17, 0x17, 0x17, frame, frame, frame, frame, frame, frame}));
 }

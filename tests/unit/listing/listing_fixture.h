@@ -11,23 +11,23 @@
 
 #include "console/driver.h"
 #include "console/output.h"
-#include "control/settings.h"
+#include "core/run_state.h"
 #include "fake/fake_platform.h"
-#include "listing/file_list.h"
+#include "core/file_list.h"
 
 namespace kova::test {
 
 class ListingTest : public ::testing::Test {
  protected:
   ListingTest() {
-    console_state.redirected = true;
-    settings.color = 0;
-    line_drawing = LineDrawing{'=', '|', 'T', 'B', '+'};
+    run().console.redirected = true;
+    run().settings.color = 0;
+    run().line_drawing = LineDrawing{'=', '|', 'T', 'B', '+'};
   }
 
   file_entry& add(std::string_view name, uint64_t size = 0, bool dir = false, uint16_t attrib = 0x20) {
-    file_entry* e = new_entry();
-    e->name = store_name(name);
+    file_entry* e = run().files.new_entry();
+    e->name = run().files.store_name(name);
     e->name_len = static_cast<uint32_t>(name.size());
     e->name_width = e->name_len;
     e->fsize = size;
@@ -35,8 +35,7 @@ class ListingTest : public ::testing::Test {
     e->attrib = dir ? static_cast<uint16_t>(attrib | 0x10) : attrib;
     e->ext_color = 7;
     split_name(*e);
-    append_entry(e);
-    ++file_count;
+    run().files.append(e);
     return *e;
   }
 

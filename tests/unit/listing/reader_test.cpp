@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "config/color_rules.h"
+#include "core/run_state.h"
 #include "control/filespecs.h"
 #include "control/options.h"
-#include "control/settings.h"
+#include "core/run_state.h"
 #include "fake/fake_platform.h"
-#include "listing/file_list.h"
+#include "core/file_list.h"
 #include "platform/file_system.h"
 
 namespace kova {
@@ -20,7 +20,7 @@ using platform::kAttrDirectory;
 
 std::vector<const file_entry*> entries() {
   std::vector<const file_entry*> v;
-  for (const file_entry* e = file_list_head; e != nullptr; e = e->next) v.push_back(e);
+  for (const file_entry* e = run().files.head(); e != nullptr; e = e->next) v.push_back(e);
   return v;
 }
 
@@ -55,10 +55,10 @@ TEST(ReadFiles, SplitsBaseNameAndExtension) {
     }
   }
   add_filespec(".");
-  read_files(0);
+  read_files(run().specs.filespec_list[0], read_options(run().settings, run().colors), run().files);
   const auto v = entries();
   ASSERT_EQ(v.size(), std::size(cases));
-  EXPECT_EQ(file_count, static_cast<int32_t>(std::size(cases)));
+  EXPECT_EQ(run().files.size(), static_cast<int32_t>(std::size(cases)));
   for (size_t i = 0; i < v.size(); ++i) {
     const Case& c = cases[i];
     EXPECT_EQ(v[i]->filename(), c.name) << "read order";
@@ -92,9 +92,9 @@ TEST(ReadFiles, FiltersByAttributesAndMode) {
     p.fs.add_dir("C:\\WORK\\sub");
     for (const auto& a : c.args) parse_option_token(a.c_str());
     add_filespec(".");
-    read_files(0);  // the fake search returns "." and ".." first, as Windows does
+    read_files(run().specs.filespec_list[0], read_options(run().settings, run().colors), run().files);  // the fake search returns "." and ".." first, as Windows does
     EXPECT_EQ(names(), c.listed) << (c.args.empty() ? "defaults" : c.args[0]);
-    EXPECT_EQ(file_count, static_cast<int32_t>(c.listed.size()));
+    EXPECT_EQ(run().files.size(), static_cast<int32_t>(c.listed.size()));
   }
 }
 
@@ -106,16 +106,17 @@ TEST(ReadFiles, TimesSizesAndWidth) {
     n.access_time = 200;
     n.write_time = 300;
     p.fs.add_file("C:\\WORK\\\xCE\xA9mega.txt");  // Ωmega.txt: first character above U+00FF
-    settings.fdate_option = static_cast<uint8_t>(option);
+    run().settings.fdate_option = static_cast<uint8_t>(option);
     add_filespec(".");
-    read_files(0);
+    const ReadResult r = read_files(run().specs.filespec_list[0], read_options(run().settings, run().colors), run().files);
     const auto v = entries();
     ASSERT_EQ(v.size(), 2u);
     EXPECT_EQ(v[0]->ftime, option == 1 ? 200u : option == 2 ? 100u : 300u) << option;
     EXPECT_EQ(v[0]->fsize, 0x123456789ull);
     EXPECT_EQ(v[0]->attrib, platform::kAttrArchive);
     EXPECT_EQ(v[1]->name_width, 9u) << "UTF-16 code units, not bytes";
-    EXPECT_EQ(p.console.code_page, 65001u) << "a name above U+00FF switches the console to UTF-8";
+    EXPECT_TRUE(r.wide_names) << "a name above U+00FF needs the console in UTF-8";
+    EXPECT_EQ(p.console.code_page, 437u) << "the reader leaves the output to the stage that owns it";
   }
 }
 
@@ -123,7 +124,7 @@ TEST(ReadFiles, LaterWideCharactersKeepTheCodePage) {
   fake::FakePlatform p;
   p.fs.add_file("C:\\WORK\\a\xCE\xA9.txt");
   add_filespec(".");
-  read_files(0);
+  read_files(run().specs.filespec_list[0], read_options(run().settings, run().colors), run().files);
   EXPECT_EQ(p.console.code_page, 437u);
 }
 
@@ -133,19 +134,19 @@ TEST(ReadFiles, ColourFromTheRulesOnlyInColourMode) {
   p.fs.add_file("C:\\WORK\\b.zzz");
   p.fs.add_file("C:\\WORK\\noext");
   const ext_color_rule rules[] = {{14, ".cpp"}, {13, ".c*"}};
-  for (const auto& r : rules) ext_color_rules[ext_rule_count++] = r;
+  for (const auto& r : rules) run().colors.ext_color_rules[run().colors.ext_rule_count++] = r;
   add_filespec(".");
-  settings.color = 0;
-  read_files(0);
+  run().settings.color = 0;
+  read_files(run().specs.filespec_list[0], read_options(run().settings, run().colors), run().files);
   for (const file_entry* e : entries()) EXPECT_EQ(e->ext_color, 0) << e->filename();
-  empty_file_list();
-  settings.color = 1;
-  read_files(0);
+  run().files.clear();
+  run().settings.color = 1;
+  read_files(run().specs.filespec_list[0], read_options(run().settings, run().colors), run().files);
   const auto v = entries();
   ASSERT_EQ(v.size(), 3u);
   EXPECT_EQ(v[0]->ext_color, 14) << "the first matching rule wins";
-  EXPECT_EQ(v[1]->ext_color, settings.colordefalt);
-  EXPECT_EQ(v[2]->ext_color, settings.colordefalt) << "an empty extension matches no dotted pattern";
+  EXPECT_EQ(v[1]->ext_color, run().settings.colordefalt);
+  EXPECT_EQ(v[2]->ext_color, run().settings.colordefalt) << "an empty extension matches no dotted pattern";
 }
 
 TEST(ReadFiles, FailedConversionIsTracedAndReadsNothing) {
@@ -153,9 +154,9 @@ TEST(ReadFiles, FailedConversionIsTracedAndReadsNothing) {
   p.fs.add_file("C:\\WORK\\a.txt");
   add_filespec(".");
   p.fs.fail_conversion("C:\\WORK\\*", 1113);
-  read_files(0);
-  EXPECT_EQ(file_count, 0);
-  EXPECT_EQ(file_list_head, nullptr);
+  read_files(run().specs.filespec_list[0], read_options(run().settings, run().colors), run().files);
+  EXPECT_EQ(run().files.size(), 0);
+  EXPECT_EQ(run().files.head(), nullptr);
   ASSERT_EQ(p.services.traces.size(), 1u);
   EXPECT_EQ(p.services.traces[0], "C:\\WORK\\*: a2u failed: 1113\n");
 }
@@ -165,8 +166,8 @@ TEST(ReadFiles, SearchThatCannotStartReadsNothingSilently) {
   p.fs.add_file("C:\\WORK\\a.txt");
   add_filespec(".");
   p.fs.fail_search("C:\\WORK\\*");
-  read_files(0);
-  EXPECT_EQ(file_count, 0);
+  read_files(run().specs.filespec_list[0], read_options(run().settings, run().colors), run().files);
+  EXPECT_EQ(run().files.size(), 0);
   EXPECT_TRUE(p.services.traces.empty());
 }
 
@@ -176,10 +177,10 @@ TEST(ReadFiles, TwoFilespecsAppendWithoutDroppingDuplicates) {
   p.fs.add_file("C:\\WORK\\b.c");
   add_filespec("*.txt");
   add_filespec("*");
-  read_files(0);
-  read_files(1);
+  read_files(run().specs.filespec_list[0], read_options(run().settings, run().colors), run().files);
+  read_files(run().specs.filespec_list[1], read_options(run().settings, run().colors), run().files);
   EXPECT_EQ(names(), (std::vector<std::string>{"a.txt", "a.txt", "b.c"}));
-  EXPECT_EQ(file_list_tail, entries().back());
+  EXPECT_EQ(run().files.tail(), entries().back());
 }
 
 TEST(ReadFiles, BatchByNameAsksForNamesAndTypesOnly) {
@@ -200,7 +201,7 @@ TEST(ReadFiles, BatchByNameAsksForNamesAndTypesOnly) {
     fake::FakePlatform p;
     for (const auto& a : c.args) parse_option_token(a.c_str());
     add_filespec(".");
-    read_files(0);
+    read_files(run().specs.filespec_list[0], read_options(run().settings, run().colors), run().files);
     ASSERT_EQ(p.fs.searches.size(), 1u);
     EXPECT_EQ(p.fs.searches[0].second, c.detail) << (c.args.size() > 1 ? c.args[1] : "");
   }

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "control/settings.h"
+#include "core/run_state.h"
 #include "fake/fake_platform.h"
-#include "listing/file_list.h"
+#include "core/file_list.h"
 
 namespace kova {
 namespace {
@@ -22,28 +22,27 @@ struct Item {
 
 // Builds the file list in read order, as the reader would.
 void fill(const std::vector<Item>& items) {
-  empty_file_list();
+  run().files.clear();
   for (const Item& it : items) {
-    file_entry* e = new_entry();
-    e->name = store_name(it.name);
+    file_entry* e = run().files.new_entry();
+    e->name = run().files.store_name(it.name);
     e->name_len = static_cast<uint32_t>(std::string_view(it.name).size());
     split_name(*e);
     e->fsize = it.size;
     e->ftime = it.time;
     e->is_dir = it.dir ? 0x10 : 0;
-    append_entry(e);
-    ++file_count;
+    run().files.append(e);
   }
 }
 
 std::vector<std::string> sorted(const std::vector<Item>& items, uint8_t sort, bool reverse, bool dir_first) {
   fill(items);
-  settings.sort = sort;
-  settings.reverse = reverse ? 1 : 0;
-  settings.dir_first = dir_first ? 1 : 0;
-  sort_files();
+  run().settings.sort = sort;
+  run().settings.reverse = reverse ? 1 : 0;
+  run().settings.dir_first = dir_first ? 1 : 0;
+  sort_files(run().files, run().settings);
   std::vector<std::string> out;
-  for (const file_entry* e = file_list_head; e != nullptr; e = e->next) out.emplace_back(e->filename());
+  for (const file_entry* e = run().files.head(); e != nullptr; e = e->next) out.emplace_back(e->filename());
   EXPECT_EQ(out.size(), items.size());
   return out;
 }
@@ -121,10 +120,10 @@ TEST(SortFiles, MergeSortIsStableAndForwardWhateverRanBefore) {
   // A reversed pass first, then a plain call of the merge with the same comparator.
   sorted(items, 2, true, false);
   fill(items);
-  file_list_head = merge_sort_list(file_list_head, compare_size);
+  run().files.relink(merge_sort_list(run().files.head(), compare_size));
   uint64_t last_size = 0;
   int last_index = -1;
-  for (const file_entry* e = file_list_head; e != nullptr; e = e->next) {
+  for (const file_entry* e = run().files.head(); e != nullptr; e = e->next) {
     const int index = std::stoi(std::string(e->filename().substr(1)));
     ASSERT_GE(e->fsize, last_size);
     if (e->fsize == last_size) {
@@ -180,14 +179,14 @@ TEST(SortFiles, SameOrderAsThePassesForEverySetting) {
       for (bool dir_first : {false, true}) {
         fill(items);
         std::vector<const file_entry*> read;
-        for (const file_entry* e = file_list_head; e != nullptr; e = e->next) read.push_back(e);
+        for (const file_entry* e = run().files.head(); e != nullptr; e = e->next) read.push_back(e);
         const auto expected = reference_order(read, sort, reverse, dir_first);
-        settings.sort = sort;
-        settings.reverse = reverse ? 1 : 0;
-        settings.dir_first = dir_first ? 1 : 0;
-        sort_files();
+        run().settings.sort = sort;
+        run().settings.reverse = reverse ? 1 : 0;
+        run().settings.dir_first = dir_first ? 1 : 0;
+        sort_files(run().files, run().settings);
         std::vector<const file_entry*> got;
-        for (const file_entry* e = file_list_head; e != nullptr; e = e->next) got.push_back(e);
+        for (const file_entry* e = run().files.head(); e != nullptr; e = e->next) got.push_back(e);
         EXPECT_EQ(got, expected) << "sort " << int(sort) << " reverse " << reverse << " dir_first " << dir_first;
       }
     }
@@ -197,7 +196,7 @@ TEST(SortFiles, SameOrderAsThePassesForEverySetting) {
 TEST(SortFiles, ComparatorsSigns) {
   fake::FakePlatform p;
   fill({{"b.c", 2, 5, true}, {"a.C", 1, 6, false}});
-  const file_entry* a = file_list_head;
+  const file_entry* a = run().files.head();
   const file_entry* b = a->next;
   EXPECT_GT(compare_name(a, b), 0);
   EXPECT_EQ(compare_ext(a, b), 0);

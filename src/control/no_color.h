@@ -5,10 +5,10 @@
 
 namespace kova {
 
+struct RunState;
+
 // Reads the variable; called after the configuration file and before the
-// options.
-void apply_no_color();
-// The variable asked for no colour (whatever the options did since).
-bool no_color_requested();
+// options. state.no_color_requested remembers it whatever the options do.
+void apply_no_color(RunState& state);
 
 }  // namespace kova

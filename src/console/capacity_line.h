@@ -1,0 +1,11 @@
+// The line with a volume's capacity and free space that closes the
+// listing's footer and the tree report alike.
+#pragma once
+
+#include "core/volume_info.h"
+
+namespace kova {
+
+void display_disk_space(const VolumeInfo& volume);
+
+}  // namespace kova

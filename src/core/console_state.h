@@ -1,0 +1,26 @@
+// What the console driver and the output routing remember between calls.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/console.h"
+
+namespace kova {
+
+struct ConsoleState {
+  platform::ScreenBufferInfo screen{};  // from start; cursor and attribute tracked
+  uint16_t start_attr = 7;
+  int screen_rows = 0;
+  bool redirected = false;
+};
+
+struct OutputState {
+  uint32_t line_count = 0;       // lines since the last pause
+  std::string out;               // standard output, written in large blocks
+  bool stdout_terminal = false;  // names must not reach a terminal raw
+  bool utf8 = false;             // frames and names are UTF-8 on the output
+  int plain_col = 0;             // the output column in plain mode
+};
+
+}  // namespace kova

@@ -1,0 +1,94 @@
+#include "core/file_list.h"
+
+#include <cstring>
+
+
+namespace kova {
+
+namespace {
+
+inline char fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+
+bool is_lnk(std::string_view ext) {
+  return ext.size() == 4 && fold(ext[0]) == '.' && fold(ext[1]) == 'l' && fold(ext[2]) == 'n' && fold(ext[3]) == 'k';
+}
+
+}  // namespace
+
+void split_name(file_entry& e) {
+  const std::string_view n = e.filename();
+  uint64_t key = 0;
+  for (size_t i = 0; i < 8; ++i) {
+    const unsigned char c = i < n.size() ? static_cast<unsigned char>(fold(n[i])) : 0u;
+    key = (key << 8) | c;
+  }
+  e.name_key = key;
+  const size_t dot = n.rfind('.');
+  e.base_len = e.name_len;
+  e.ext_len = 0;
+  e.is_shortcut = 0;
+  if (dot != std::string_view::npos && n.size() - dot <= 8) {
+    e.base_len = static_cast<uint32_t>(dot);
+    e.ext_len = static_cast<uint8_t>(n.size() - dot);
+    if (is_lnk(e.ext())) e.is_shortcut = 1;
+  }
+}
+
+file_entry* FileList::new_entry() {
+  if (used_in_last_ == kEntriesPerBlock) {
+    entries_.push_back(std::make_unique<file_entry[]>(kEntriesPerBlock));
+    used_in_last_ = 0;
+  }
+  file_entry* e = &entries_.back()[used_in_last_++];
+  *e = file_entry{};
+  return e;
+}
+
+const char* FileList::store_name(std::string_view name) {
+  const size_t need = name.size() + 1;
+  if (need > name_free_) {
+    const size_t size = need > kNameBlock ? need : kNameBlock;
+    names_.push_back(std::make_unique<char[]>(size));
+    name_at_ = names_.back().get();
+    name_free_ = size;
+  }
+  char* at = name_at_;
+  std::memcpy(at, name.data(), name.size());
+  at[name.size()] = '\0';
+  name_at_ += need;
+  name_free_ -= need;
+  return at;
+}
+
+file_entry* FileList::new_named_entry(std::string_view name) {
+  file_entry* e = new_entry();
+  e->name = store_name(name);
+  e->name_len = static_cast<uint32_t>(name.size());
+  split_name(*e);
+  return e;
+}
+
+void FileList::append(file_entry* e) {
+  e->next = nullptr;
+  if (head_ == nullptr) {
+    head_ = e;
+  } else {
+    tail_->next = e;
+  }
+  tail_ = e;
+  ++count_;
+}
+
+void FileList::relink(file_entry* head) {
+  head_ = head;
+  tail_ = nullptr;
+  count_ = 0;
+  for (file_entry* e = head_; e != nullptr; e = e->next) {
+    tail_ = e;
+    ++count_;
+  }
+}
+
+void FileList::clear() { *this = FileList{}; }
+
+}  // namespace kova

@@ -1,0 +1,134 @@
+// Directory entries as file records and the list a listing works on.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "util/list_sort.h"
+
+namespace kova {
+
+// One cache line per record: the sort touches little else.
+struct alignas(64) file_entry {
+  uint16_t attrib = 0;
+  uint64_t ftime = 0;  // the one file time this listing shows and sorts by
+  uint64_t fsize = 0;
+  // The name in its output encoding, held by the list's name store. The
+  // base name is its first base_len bytes; the extension (with its dot, at
+  // most 8 characters) is the rest when ext_len is not 0.
+  const char* name = nullptr;
+  uint32_t name_len = 0;
+  uint32_t base_len = 0;
+  uint8_t ext_len = 0;
+  uint8_t ext_color = 0;
+  uint8_t is_dir = 0;
+  uint8_t is_shortcut = 0;
+  uint32_t name_width = 0;  // UTF-16 code units: the name's width on screen
+  file_entry* next = nullptr;
+  // The first 8 bytes of the name with A-Z folded, big-endian, zero-padded:
+  // the name order decided without reaching the name itself (split_name).
+  uint64_t name_key = 0;
+
+  std::string_view filename() const { return {name, name_len}; }
+  std::string_view base_name() const { return {name, base_len}; }
+  std::string_view ext() const { return {name + name_len - ext_len, ext_len}; }
+};
+
+// Splits name into base name and extension: the part from the last dot,
+// when it is at most 8 characters long, is the extension. Sets name_key.
+void split_name(file_entry& e);
+
+// The entries of one directory group, in list order. Records and names come
+// from pools that live as long as the list, so a million entries cost two
+// allocations per few thousand; head, tail and count are kept here and
+// nowhere else.
+class FileList {
+ public:
+  FileList() = default;
+  FileList(const FileList&) = delete;
+  FileList& operator=(const FileList&) = delete;
+  FileList(FileList&&) = default;
+  FileList& operator=(FileList&&) = default;
+
+  // A fresh record (not yet in the list) and a copy of a name in the store.
+  file_entry* new_entry();
+  const char* store_name(std::string_view name);
+  // Makes a record with the name copied and split, ready to fill and append.
+  file_entry* new_named_entry(std::string_view name);
+  void append(file_entry* e);
+
+  // Drops every entry for which pred is true; their memory goes back with
+  // the pools.
+  template <typename Pred>
+  void remove_if(Pred pred);
+  // One stable pass of the merge sort over the whole list.
+  template <typename Cmp>
+  void sort(const Cmp& cmp);
+  // Replaces the chain with one made of the same records (a sort done in
+  // parts); the tail and count are found again.
+  void relink(file_entry* head);
+
+  // Releases every entry: the start of each directory group.
+  void clear();
+
+  file_entry* head() const { return head_; }
+  file_entry* tail() const { return tail_; }
+  int32_t size() const { return count_; }
+  bool empty() const { return head_ == nullptr; }
+
+  class iterator {
+   public:
+    explicit iterator(file_entry* e) : e_(e) {}
+    file_entry& operator*() const { return *e_; }
+    file_entry* operator->() const { return e_; }
+    iterator& operator++() {
+      e_ = e_->next;
+      return *this;
+    }
+    bool operator==(const iterator& o) const { return e_ == o.e_; }
+
+   private:
+    file_entry* e_;
+  };
+  iterator begin() const { return iterator(head_); }
+  iterator end() const { return iterator(nullptr); }
+
+ private:
+  std::vector<std::unique_ptr<file_entry[]>> entries_;
+  size_t used_in_last_ = kEntriesPerBlock;
+  std::vector<std::unique_ptr<char[]>> names_;
+  size_t name_free_ = 0;
+  char* name_at_ = nullptr;
+
+  file_entry* head_ = nullptr;
+  file_entry* tail_ = nullptr;
+  int32_t count_ = 0;
+
+  static constexpr size_t kEntriesPerBlock = 4096;
+  static constexpr size_t kNameBlock = 256 * 1024;
+};
+
+template <typename Pred>
+void FileList::remove_if(Pred pred) {
+  file_entry** link = &head_;
+  tail_ = nullptr;
+  while (*link != nullptr) {
+    file_entry* e = *link;
+    if (pred(static_cast<const file_entry&>(*e))) {
+      *link = e->next;
+      --count_;
+    } else {
+      tail_ = e;
+      link = &e->next;
+    }
+  }
+}
+
+template <typename Cmp>
+void FileList::sort(const Cmp& cmp) {
+  relink(stable_sort_list(head_, cmp, static_cast<size_t>(count_)));
+}
+
+}  // namespace kova
