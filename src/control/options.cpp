@@ -118,7 +118,15 @@ void parse_option_token(const char* token) {
       parse_letters(token + 1);
       break;
     case '-':
-      parse_letters(token + 1);
+      // The two long names every user tries first; any other token keeps
+      // its letters, so --hel still toggles h, e and l.
+      if (std::strcmp(token, "--help") == 0) {
+        run().settings.show_help = 1;
+      } else if (std::strcmp(token, "--version") == 0) {
+        run().settings.show_about = 1;
+      } else {
+        parse_letters(token + 1);
+      }
       break;
     case '[':
       run().batch_prefix = limited(token + 1, kBatchTextMax, "Batch prefix");
