@@ -64,8 +64,20 @@ inline constexpr uint8_t kHorzGrouped = 2;
 inline bool arranged_across(const Settings& s) { return (s.horz & kHorzAcross) != 0; }
 inline bool arranged_grouped(const Settings& s) { return (s.horz & kHorzGrouped) != 0; }
 
-// The cell format that columns names: 1, 2, 4 or 6 cells of a kind.
-enum class Format : int32_t { kOne = 1, kTwo = 2, kFour = 4, kSix = 6 };
+// The cell format that the derived columns value names: one, two, four or
+// six columns of cells; 0 (the tree reports) and 3 have no cells of their
+// own (3 lists as 4 during a listing).
+enum class Format : int32_t { kNone = 0, kOne = 1, kTwo = 2, kThree = 3, kFour = 4, kSix = 6 };
+inline Format cell_format(int32_t columns) {
+  switch (columns) {
+    case 1: return Format::kOne;
+    case 2: return Format::kTwo;
+    case 3: return Format::kThree;
+    case 4: return Format::kFour;
+    case 6: return Format::kSix;
+    default: return Format::kNone;
+  }
+}
 
 // The five characters that draw frames.
 struct LineDrawing {

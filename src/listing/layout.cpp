@@ -18,24 +18,25 @@ uint32_t listing_width() {
 }
 
 void compute_columns(uint32_t widest) {
+  ListingState& layout = run().listing;
   const uint32_t w = listing_width();
-  // The fixed part of a cell in front of its name, plus one separator.
-  uint32_t fixed = 1;
-  if (run().columns == 1) {
-    run().listing.cells_per_line = 1;
-    run().listing.cell_width = static_cast<int32_t>(w) - 1;
-    run().listing.name_field_width = 0;
+  const Format format = cell_format(run().columns);
+  if (format == Format::kOne) {
+    layout.cells_per_line = 1;
+    layout.cell_width = static_cast<int32_t>(w) - 1;
+    layout.name_field_width = 0;
     return;
   }
-  if (run().columns == 2) fixed = 24;
-  if (run().columns == 4) fixed = 8;
+  // The fixed part of a cell in front of its name, plus one separator.
+  const uint32_t fixed = format == Format::kTwo ? 24 : format == Format::kFour ? 8 : 1;
   const uint64_t per_cell = static_cast<uint64_t>(widest) + fixed;
   uint64_t cells = w / per_cell;
   if (cells == 0) cells = 1;
-  run().listing.cells_per_line = static_cast<uint32_t>(cells);
-  const int32_t share = static_cast<int32_t>(w / run().listing.cells_per_line);
-  run().listing.cell_width = share - 1;
-  run().listing.name_field_width = (run().columns == 2 || run().columns == 4) ? share - static_cast<int32_t>(fixed) : run().listing.cell_width;
+  layout.cells_per_line = static_cast<uint32_t>(cells);
+  const int32_t share = static_cast<int32_t>(w / layout.cells_per_line);
+  layout.cell_width = share - 1;
+  const bool sized = format == Format::kTwo || format == Format::kFour;
+  layout.name_field_width = sized ? share - static_cast<int32_t>(fixed) : layout.cell_width;
 }
 
 void fill_vertical(const ListingPage& page) {
