@@ -8,5 +8,9 @@ set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-# Test executables run under wine; scripts/test keeps one wineserver alive for all of them.
-set(CMAKE_CROSSCOMPILING_EMULATOR /usr/lib/wine/wine64)
+# Test executables run under wine; scripts/test keeps one wineserver alive for
+# all of them. Debian keeps the 64-bit loader off PATH, in /usr/lib/wine.
+find_program(KOVA_WINE NAMES wine64 wine HINTS /usr/lib/wine DOC "The wine loader that runs the test executables")
+if(KOVA_WINE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${KOVA_WINE})
+endif()

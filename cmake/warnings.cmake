@@ -1,5 +1,11 @@
-# Warnings are errors in every build. -Wrestrict is off: gcc 12 reports
-# false overlaps inside std::string's operator+ (a known compiler fault).
+# Every build warns; KOVA_WERROR (on in every preset and in scripts/test)
+# makes the warnings errors. -Wrestrict is off: gcc 12 reports false
+# overlaps inside std::string's operator+ (a known compiler fault).
+option(KOVA_WERROR "Treat compiler warnings as errors" OFF)
+
 function(kova_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Werror -Wno-restrict)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wno-restrict)
+  if(KOVA_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
