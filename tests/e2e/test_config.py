@@ -7,14 +7,11 @@ test has its own copy of the exe); the POSIX build in the user's
 configuration folder, $XDG_CONFIG_HOME/kova (each test has its own)."""
 
 import os
-import re
 import shutil
-import subprocess
-import time
 import unittest
 
 import kova_e2e
-from kova_e2e import Fixture, Kova, is_wine, wine_path
+from kova_e2e import Fixture, Kova, Terminal, fg_code, is_wine, wine_path
 
 GOLDEN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "golden", "default_kova.ini")
 
@@ -114,32 +111,6 @@ class ConfigFile(unittest.TestCase):
         self.assertIn("small.txt", out)  # and it still lists
 
 
-def fg_code(attr):
-    """The SGR foreground a terminal shows for a console attribute."""
-    return (90 if attr & 8 else 30) + [0, 4, 2, 6, 1, 5, 3, 7][attr & 7]
-
-
-def foreground_of(captured, needle):
-    """The SGR foreground in force at the first character of needle (the
-    capture carries its state from one row to the next)."""
-    fg = 39
-    for line in captured.split("\n"):
-        text = ""
-        for part in re.split(r"(\x1b\[[0-9;]*m)", line):
-            if part.startswith("\x1b["):
-                for code in (int(c) if c else 0 for c in part[2:-1].split(";")):
-                    if code == 0 or code == 39:
-                        fg = 39
-                    elif 30 <= code <= 37 or 90 <= code <= 97:
-                        fg = code
-                continue
-            if needle in text + part:
-                if needle not in text:
-                    return fg
-            text += part
-    raise AssertionError("%r not on the screen:\n%s" % (needle, captured))
-
-
 @unittest.skipUnless(shutil.which("tmux"), "tmux is not installed")
 class ConfigOnAConsole(unittest.TestCase):
     """The colours the configuration brings, read back from a tmux pane."""
@@ -149,33 +120,22 @@ class ConfigOnAConsole(unittest.TestCase):
         self.fx = Fixture()
         for name in ("read.txt", "prog.exe", "other.zzz"):
             self.fx.file(name, size=1)
-        self.socket = "kova-cfg-%d" % os.getpid()
+        self.terminal = Terminal(self.kova, "config")
 
     def tearDown(self):
-        subprocess.run(["tmux", "-L", self.socket, "kill-server"], stderr=subprocess.DEVNULL)
+        self.terminal.close()
         self.kova.cleanup()
         self.fx.cleanup()
 
     def screen(self, args, config_home):
-        env = self.kova.env({"XDG_CONFIG_HOME": config_home})
-        command = " ".join("'%s'" % a for a in self.kova.command(args))
-        shell = "cd '%s' && %s 2>/dev/null; sleep 60" % (self.fx.root, command)
-        subprocess.run(["tmux", "-L", self.socket, "new-session", "-d", "-x", "100", "-y", "30", "-s", "c",
-                        "-e", "HOME=" + env["HOME"], "-e", "XDG_CONFIG_HOME=" + config_home, shell],
-                       check=True, env=env)
-        deadline = time.time() + 60
-        while True:
-            captured = subprocess.run(["tmux", "-L", self.socket, "capture-pane", "-p", "-e", "-t", "c"],
-                                      check=True, capture_output=True).stdout.decode("utf-8", "replace")
-            if "Disk capacity" in captured or time.time() > deadline:
-                return captured
-            time.sleep(0.2)
+        """The screen once the run (from a cleared screen) has ended."""
+        return self.terminal.start(args, self.fx.root, env={"XDG_CONFIG_HOME": config_home}).finished()
 
     def test_the_first_run_already_colours_by_extension(self):
-        captured = self.screen(["-p"], self.kova.config_home)
-        self.assertEqual(foreground_of(captured, "read.txt"), fg_code(2))
-        self.assertEqual(foreground_of(captured, "prog.exe"), fg_code(12))
-        self.assertEqual(foreground_of(captured, "other.zzz"), fg_code(6))
+        s = self.screen(["-p"], self.kova.config_home)
+        self.assertEqual(s.style("read.txt")[0], fg_code(2))
+        self.assertEqual(s.style("prog.exe")[0], fg_code(12))
+        self.assertEqual(s.style("other.zzz")[0], fg_code(6))
 
     def test_the_failure_lines_are_shown_in_colour_10(self):
         if is_wine():
@@ -186,10 +146,10 @@ class ConfigOnAConsole(unittest.TestCase):
             with open(blocker, "wb") as f:
                 f.write(b"x")
             config_home = os.path.join(blocker, "cfg")
-        captured = self.screen(["-p", "-c"], config_home)
-        self.assertEqual(foreground_of(captured, "path ["), fg_code(10))
-        self.assertEqual(foreground_of(captured, "FindFirst: "), fg_code(10))
-        self.assertEqual(foreground_of(captured, "read.txt"), fg_code(6))  # no rules at all
+        s = self.screen(["-p", "-c"], config_home)
+        self.assertEqual(s.style("path [")[0], fg_code(10))
+        self.assertEqual(s.style("FindFirst: ")[0], fg_code(10))
+        self.assertEqual(s.style("read.txt")[0], fg_code(6))  # no rules at all
 
 
 if __name__ == "__main__":

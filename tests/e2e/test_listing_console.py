@@ -4,69 +4,18 @@ the window's width, and names, sizes, unit letters, directories and the
 frame carry the colours of the default settings."""
 
 import os
-import re
 import shutil
-import subprocess
-import time
 import unittest
 
 import kova_e2e
-from kova_e2e import Fixture, Kova, is_wine
+from kova_e2e import Fixture, Kova, Terminal, bg_code, fg_code
 
-# Default colours (attribute bytes) and the SGR codes a terminal shows for
-# their foreground: 30-37, or 90-97 with the intensity bit.
+# Default colours (attribute bytes); kova_e2e's fg_code and bg_code give the
+# SGR codes a terminal shows for them.
 COLORSIZE = 5
 COLORDIR = 9
 COLORFRAME = 8
 COLORSHR = 24
-
-
-def fg_code(attr):
-    ansi = [0, 4, 2, 6, 1, 5, 3, 7][attr & 7]
-    return (90 if attr & 8 else 30) + ansi
-
-
-def bg_code(attr):
-    ansi = [0, 4, 2, 6, 1, 5, 3, 7][(attr >> 4) & 7]
-    return (100 if attr & 0x80 else 40) + ansi
-
-
-class Screen:
-    """A captured pane: the text of each row and the SGR state of each
-    character."""
-
-    def __init__(self, captured):
-        self.rows = []
-        self.styles = []
-        for line in captured.split("\n"):
-            text, styles = "", []
-            fg, bg = 39, 49
-            for part in re.split(r"(\x1b\[[0-9;]*m)", line):
-                if part.startswith("\x1b["):
-                    codes = [int(c) if c else 0 for c in part[2:-1].split(";")]
-                    for c in codes:
-                        if c == 0:
-                            fg, bg = 39, 49
-                        elif 30 <= c <= 39 or 90 <= c <= 97:
-                            fg = c
-                        elif 40 <= c <= 49 or 100 <= c <= 107:
-                            bg = c
-                    continue
-                text += part
-                styles += [(fg, bg)] * len(part)
-            self.rows.append(text)
-            self.styles.append(styles)
-
-    def find(self, needle):
-        for r, text in enumerate(self.rows):
-            c = text.find(needle)
-            if c >= 0:
-                return r, c
-        raise AssertionError("%r not on the screen:\n%s" % (needle, "\n".join(self.rows)))
-
-    def style(self, needle, offset=0):
-        r, c = self.find(needle)
-        return self.styles[r][c + offset]
 
 
 @unittest.skipUnless(shutil.which("tmux"), "tmux is not installed")
@@ -81,40 +30,28 @@ class ConsoleListing(unittest.TestCase):
         os.chmod(fx.path("locked.txt"), 0o444)
         fx.file("x\x1b[5mz.txt", size=1, mtime=1772600767)  # a name that tries to steer the terminal
         fx.dir("subdir", mtime=1772600767)
-        cls.socket = "kova-e2e-%d" % os.getpid()
+        cls.terminal = Terminal(cls.kova, "listing")
 
     @classmethod
     def tearDownClass(cls):
-        subprocess.run(["tmux", "-L", cls.socket, "kill-server"], stderr=subprocess.DEVNULL)
+        cls.terminal.close()
         cls.fx.cleanup()
         cls.kova.cleanup()
 
     def screen(self, width, args):
-        name = "w%d" % width
-        env = self.kova.env()
-        command = " ".join("'%s'" % a for a in self.kova.command(args))
-        # The program starts on a cleared screen and the pane stays open.
-        shell = "cd '%s' && %s 2>/dev/null; sleep 60" % (self.fx.root, command)
-        subprocess.run(["tmux", "-L", self.socket, "new-session", "-d", "-x", str(width), "-y", "40", "-s", name,
-                        "-e", "TZ=UTC", "-e", "HOME=" + env["HOME"], "-e", "XDG_CONFIG_HOME=" + env["XDG_CONFIG_HOME"],
-                        shell], check=True, env=env)
+        """The screen once the listing (from a cleared screen) has ended."""
+        window = self.terminal.start(args, self.fx.root, rows=40, cols=width)
         try:
-            deadline = time.time() + 60
-            while True:
-                captured = subprocess.run(["tmux", "-L", self.socket, "capture-pane", "-p", "-e", "-t", name],
-                                          check=True, capture_output=True).stdout.decode("utf-8", "replace")
-                if "Disk capacity" in captured or time.time() > deadline:
-                    return Screen(captured)
-                time.sleep(0.2)
+            return window.finished()
         finally:
-            subprocess.run(["tmux", "-L", self.socket, "kill-session", "-t", name])
+            window.close()
 
     def check_width(self, width):
         s = self.screen(width, ["-w"])
         # The widest name is 10: four-column cells of 18 columns at least.
         cells = width // 18
         cell = width // cells - 1
-        r, _ = s.find("Directory of")
+        r, _ = s.locate("Directory of")
         rule = s.rows[r + 1]
         self.assertEqual(len(rule.rstrip()), width - 1, rule)
         marks = [i for i, ch in enumerate(rule) if ch == "\u2564"]
