@@ -24,8 +24,10 @@ LAYERS = {
     "util": ("platform",),
     "diag": ("platform", "util"),  # beside util, and may use it
     "core": ("platform", "util", "diag"),  # the settings and the state of one run
-    # config and console are one level: neither includes the other.
-    "config": ("platform", "util", "diag", "core"),
+    # config and console are one level; the default configuration file
+    # reports a failure to write it on screen, so config may use the output
+    # primitives, never the other way round.
+    "config": ("platform", "util", "diag", "core", "console"),
     "console": ("platform", "util", "diag", "core"),
     # The reports: none includes another.
     "listing": ("platform", "util", "diag", "core", "config", "console"),
