@@ -1,11 +1,19 @@
-// The console on the fake screen buffer and on the real backend: the calls
+// The console on the fake screen buffer and on the real backends: the calls
 // the screen driver makes (cursor, colours, writes that wrap or fill a row,
-// the scroll of the buffer, row fills, the title) must leave the same
-// screen on both, characters and colours, with the cursor where the
-// backend says it is. On POSIX the backend draws on a pseudo-terminal and
-// a terminal model reads the screen back; the Windows console needs a real
-// terminal under wine, which the suite does not have, so there the cases
-// check the fake alone.
+// the buffer's own scroll, the scroll call, row fills, the title) must
+// leave the same screen, characters and colours, with the cursor where the
+// backend says it is. On POSIX the terminal backend draws on a
+// pseudo-terminal and a terminal model reads the screen back. The Win32
+// console is read back cell by cell; under wine it exists only on a
+// terminal, so the test contract_console runs these cases on one and the
+// plain contract run skips them.
+//
+// Left out, as a terminal cannot do them and the driver never asks: a fill
+// of characters without the fill of attributes over the same cells (the
+// terminal draws it in the current colours) or the other way round, scrolls
+// other than whole rows upward or with a fill character other than a
+// blank, wrap at the end of a line turned off, and control characters or
+// bytes that are not UTF-8 in a write (names are made safe before).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -17,7 +25,13 @@
 #include "fake/fake_console.h"
 #include "platform/console.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <cstdlib>
+
+#include "contract/backends.h"
+#include "contract/win32_screen.h"
+#include "platform/platform.h"
+#else
 #include "contract/pty_screen.h"
 #endif
 
@@ -210,9 +224,10 @@ std::string run_case(platform::Console& con, const ConsoleCase& c) {
   return cursor_text(info.cursor) + " " + std::to_string(info.attributes);
 }
 
-Screen fake_screen(const ConsoleCase& c, std::string& report) {
+Screen fake_screen(const ConsoleCase& c, std::string& report, bool as_wine = false) {
   fake::FakeConsole con;
   con.attach(kCols, kRows);
+  con.own_scroll_fills_7 = as_wine;
   report = run_case(con, c);
   Screen s(kCols, kRows);
   for (int r = 0; r < kRows; ++r) {
@@ -256,6 +271,25 @@ TEST_P(ConsoleContract, TerminalMatchesFake) {
   const Screen fake = fake_screen(c, fake_report);
   EXPECT_EQ(run.report, fake_report);
   EXPECT_EQ(run.screen.drawn(), fake.drawn()) << "terminal (first) and fake screen differ";
+}
+#else
+TEST_P(ConsoleContract, Win32ConsoleMatchesFake) {
+  const ConsoleCase& c = GetParam();
+  std::string why;
+  if (!reset_console(kCols, kRows, why)) {
+    // Only the run on a pseudo-terminal asks for the console.
+    if (std::getenv("KOVA_CONSOLE_CONTRACT") != nullptr) FAIL() << why;
+    GTEST_SKIP() << why;
+  }
+  const std::string report = run_case(*platform::native().console, c);
+  const Screen real = read_console(kCols, kRows);
+  std::string why_not;
+  reset_console(kCols, kRows, why_not);
+  expect_case(real, c);
+  std::string fake_report;
+  const Screen fake = fake_screen(c, fake_report, running_on_wine());
+  EXPECT_EQ(report, fake_report);
+  EXPECT_EQ(real.drawn(), fake.drawn()) << "console (first) and fake screen differ";
 }
 #endif
 
