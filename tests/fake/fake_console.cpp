@@ -75,7 +75,7 @@ void FakeConsole::set_cursor(platform::Coord pos) {
 }
 
 // Column 0 of the next row; past the last row the buffer scrolls and the
-// new row takes the current attribute.
+// new row is blank.
 void FakeConsole::next_row() {
   cursor_.x = 0;
   if (cursor_.y + 1 < rows_) {
@@ -83,7 +83,7 @@ void FakeConsole::next_row() {
     return;
   }
   const platform::SmallRect all{0, 1, static_cast<int16_t>(cols_ - 1), static_cast<int16_t>(rows_ - 1)};
-  scroll(all, platform::Coord{0, 0}, ' ', attr_now);
+  scroll(all, platform::Coord{0, 0}, ' ', own_scroll_fills_7 ? 7 : attr_now);
   --scrolls;  // the console's own, not a call
 }
 

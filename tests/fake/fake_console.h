@@ -37,6 +37,9 @@ class FakeConsole final : public platform::Console {
   std::string title;
   uint32_t mode = 0x3;  // processed output and wrap at end of line
   uint32_t code_page = 437;
+  // The row the buffer's own scroll brings in takes the current attribute,
+  // as on Windows and a terminal; wine's console gives it attribute 7.
+  bool own_scroll_fills_7 = false;
   bool fail_title = false;
   bool fail_mode = false;
   bool output_valid = true;
