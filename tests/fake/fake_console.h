@@ -37,10 +37,11 @@ class FakeConsole final : public platform::Console {
   std::string title;
   uint32_t mode = 0x3;  // processed output and wrap at end of line
   uint32_t code_page = 437;
-  bool fail_title = false;
-  bool fail_mode = false;
-  bool output_valid = true;
-  bool input_valid = true;
+  // 0: the call works; anything else is the error it fails with.
+  uint32_t title_error = 0;
+  uint32_t mode_error = 0;  // GetConsoleMode and SetConsoleMode
+  uint32_t output_handle_error = 0;
+  uint32_t input_handle_error = 0;
   int writes = 0;   // WriteFile calls
   int fills = 0;    // fill calls, characters and attributes
   int scrolls = 0;  // ScrollConsoleScreenBuffer calls
@@ -51,11 +52,12 @@ class FakeConsole final : public platform::Console {
   int keys_read = 0;
   platform::CtrlHandler handler = nullptr;
 
-  bool std_handle_valid(platform::StdHandle which) override;
-  bool screen_buffer_info(platform::ScreenBufferInfo& out) override;
-  bool set_title(std::string_view t) override;
-  bool get_mode(uint32_t& m) override;
-  bool set_mode(uint32_t m) override;
+  platform::Status std_handle_valid(platform::StdHandle which) override;
+  // Without a screen the calls on it fail as a file's handle does.
+  platform::Result<platform::ScreenBufferInfo> screen_buffer_info() override;
+  platform::Status set_title(std::string_view t) override;
+  platform::Result<uint32_t> get_mode() override;
+  platform::Status set_mode(uint32_t m) override;
   void set_ctrl_handler(platform::CtrlHandler h) override { handler = h; }
   // Outside the buffer the call fails and the cursor stays.
   void set_cursor(platform::Coord pos) override;
