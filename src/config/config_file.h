@@ -17,15 +17,16 @@ struct config_key {
 // In the order keys are tried; ends with an empty entry.
 extern const config_key config_keys[];
 
-// 0 when the file could be opened (whatever it holds), else the run-time
-// library's error number of the failed open.
+// 0 when the file could be opened (whatever it holds), else the system's
+// error number of the failed open.
 int read_config(const std::string& path);
 // The extension colour rule in a line of the file, in either of its two
 // forms.
 void parse_ext_color_rule(const std::string& line);
 
 // Writes the default file to path; reports a failure on screen. An
-// existing file is never replaced.
-void write_default_config(const std::string& path);
+// existing file is never replaced: open_error, why read_config could not
+// open it, is what the report then gives.
+void write_default_config(const std::string& path, int open_error);
 
 }  // namespace kova

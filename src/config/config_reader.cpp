@@ -145,9 +145,9 @@ void parse_ext_color_rule(const std::string& config_line) {
 }
 
 int read_config(const std::string& path) {
-  int error = 0;
-  std::unique_ptr<platform::TextInput> in = platform::fs().open_text_read(path, error);
-  if (!in) return error != 0 ? error : ENOENT;
+  auto opened = platform::fs().open_text_read(path);
+  if (!opened) return opened.error() != 0 ? static_cast<int>(opened.error()) : ENOENT;
+  const std::unique_ptr<platform::TextInput>& in = *opened;
   // A piece holds at most 259 characters (a NUL byte ends it early); the
   // rest of a longer line comes as a line of its own.
   std::string config_line;

@@ -11,7 +11,6 @@
 #include "console/output.h"
 #include "core/run_state.h"
 #include "diag/error_text.h"
-#include "platform/diagnostics.h"
 #include "platform/file_system.h"
 #include "platform/platform.h"
 
@@ -98,43 +97,38 @@ std::string default_text() {
   return t;
 }
 
-// The two lines that say where the file could not be made and why. The
-// system's last error is taken before anything is printed: writing to the
-// screen may change it.
+// The two lines that say where the file could not be made and why: the
+// system's text for the error of the step that failed.
 //
 // The options that turn colour mode off for redirected output have not been
 // read yet, so for a file or pipe the two lines go out plain here: escape
 // sequences must not land in a redirected stream.
-void report_failure(const std::string& path, int error) {
+void report_failure(const std::string& path, uint32_t error) {
   if (error == 0) return;
-  auto& diag = platform::diag();
-  const uint32_t last = diag.last_error();
   const uint8_t color = run().settings.color;
   if (is_redirected()) run().settings.color = 0;
   put_text(kFailureColor, "path [" + path + "]\n");
-  diag.set_last_error(last);
-  put_text(kFailureColor, std::string("FindFirst: ") + last_error_text() + "\n");
+  put_text(kFailureColor, std::string("FindFirst: ") + last_error_text(error) + "\n");
   run().settings.color = color;
 }
 
 }  // namespace
 
-void write_default_config(const std::string& path) {
+void write_default_config(const std::string& path, int open_error) {
   auto& fs = platform::fs();
   // Only a file that could not be opened brings us here; if it is there all
   // the same (unreadable, say), it is the user's and stays as it is.
-  const platform::FileStatus st = fs.status(path);
-  if (st.ok && !st.is_dir) {
-    report_failure(path, EEXIST);
+  const auto st = fs.status(path);
+  if (st && !st->is_dir) {
+    report_failure(path, static_cast<uint32_t>(open_error));
     return;
   }
-  int error = 0;
-  std::unique_ptr<platform::TextOutput> out = fs.create_text_write(path, error);
+  auto out = fs.create_text_write(path);
   if (!out) {
-    report_failure(path, error);
+    report_failure(path, out.error());
     return;
   }
-  out->write(default_text());
+  (*out)->write(default_text());
 }
 
 }  // namespace kova

@@ -9,7 +9,6 @@
 #include "diag/error_text.h"
 #include "diag/trace.h"
 #include "platform/console.h"
-#include "platform/diagnostics.h"
 #include "platform/platform.h"
 #include "platform/process.h"
 
@@ -27,7 +26,7 @@ platform::Console& con() {
   return platform::console();
 }
 
-void trace_failure(const char* call) { trace("[%u] %s\n", platform::diag().last_error(), call); }
+void trace_failure(uint32_t error, const char* call) { trace("[%u] %s\n", error, call); }
 
 void sync_cursor() { con().set_cursor(run().console.screen.cursor); }
 
@@ -50,9 +49,9 @@ void blank_row(int16_t row) {
 // the text, so then only the new last row is blanked in the start attribute
 // (the console's own scroll filled it in the current one).
 bool console_scrolled_itself() {
-  platform::ScreenBufferInfo real{};
-  if (!con().screen_buffer_info(real)) return false;
-  return real.cursor.x == 0 && real.cursor.y == run().console.screen.size.y - 1;
+  const auto real = con().screen_buffer_info();
+  if (!real) return false;
+  return real->cursor.x == 0 && real->cursor.y == run().console.screen.size.y - 1;
 }
 
 // row_full: the text written since the row began reached the buffer width.
@@ -74,13 +73,14 @@ void line_advance(bool row_full) {
 // it only puts the output mode back into a state that leaves the console
 // usable, and the default handling then ends the process.
 void ctrl_handler(uint32_t /*event*/) {
-  uint32_t mode = 0;
-  if (!platform::console().get_mode(mode)) trace_failure("GetConsoleMode");
-  if (!platform::console().set_mode(mode | 3)) trace_failure("SetConsoleMode");
+  const auto mode = platform::console().get_mode();
+  if (!mode) trace_failure(mode.error(), "GetConsoleMode");
+  const auto set = platform::console().set_mode(mode.value_or(0) | 3);
+  if (!set) trace_failure(set.error(), "SetConsoleMode");
 }
 
-[[noreturn]] void handle_failure(const char* what) {
-  stdout_write(std::string(what) + last_error_text() + "\n");
+[[noreturn]] void handle_failure(const char* what, uint32_t error) {
+  stdout_write(std::string(what) + last_error_text(error) + "\n");
   flush_output();
   throw FatalCondition{1};
 }
@@ -89,21 +89,28 @@ void ctrl_handler(uint32_t /*event*/) {
 
 void console_init(const char* title) {
   run().console = ConsoleState{};
-  if (!con().std_handle_valid(platform::StdHandle::kOutput)) handle_failure("GetStdHandle(STD_OUTPUT_HANDLE): ");
-  if (!con().std_handle_valid(platform::StdHandle::kInput)) handle_failure("GetStdHandle(STD_INPUT_HANDLE): ");
-  if (title != nullptr && !con().set_title(title)) trace_failure("SetConsoleTitle");
-  if (!con().screen_buffer_info(run().console.screen)) {
+  if (const auto h = con().std_handle_valid(platform::StdHandle::kOutput); !h) {
+    handle_failure("GetStdHandle(STD_OUTPUT_HANDLE): ", h.error());
+  }
+  if (const auto h = con().std_handle_valid(platform::StdHandle::kInput); !h) {
+    handle_failure("GetStdHandle(STD_INPUT_HANDLE): ", h.error());
+  }
+  if (title != nullptr) {
+    if (const auto set = con().set_title(title); !set) trace_failure(set.error(), "SetConsoleTitle");
+  }
+  const auto screen = con().screen_buffer_info();
+  if (!screen) {
     run().console.screen = platform::ScreenBufferInfo{};
     run().console.redirected = true;
     return;
   }
+  run().console.screen = *screen;
   run().console.start_attr = run().console.screen.attributes == 0 ? 7 : run().console.screen.attributes;
-  uint32_t mode = 3;
-  if (!con().get_mode(mode)) {
-    trace_failure("GetConsoleMode");
-    mode = 3;  // processed output and wrapping keep the console usable
-  }
-  if (!con().set_mode(mode & 3)) trace_failure("SetConsoleMode");
+  const auto got = con().get_mode();
+  if (!got) trace_failure(got.error(), "GetConsoleMode");
+  // Without a mode, processed output and wrapping keep the console usable.
+  const uint32_t mode = got.value_or(3);
+  if (const auto set = con().set_mode(mode & 3); !set) trace_failure(set.error(), "SetConsoleMode");
   con().set_ctrl_handler(ctrl_handler);
   const auto& w = run().console.screen.window;
   run().console.screen_rows = w.bottom - w.top + 1;
@@ -234,14 +241,14 @@ void dreturn() {
 }
 
 void dclreol() {
-  platform::ScreenBufferInfo real{};
-  if (!con().screen_buffer_info(real)) return;
-  const int n = run().console.screen.max_window.x - real.cursor.x;
+  const auto real = con().screen_buffer_info();
+  if (!real) return;
+  const int n = run().console.screen.max_window.x - real->cursor.x;
   if (n > 0) {
-    con().fill_char(' ', static_cast<uint32_t>(n), real.cursor);
-    con().fill_attribute(run().console.start_attr, static_cast<uint32_t>(n), real.cursor);
+    con().fill_char(' ', static_cast<uint32_t>(n), real->cursor);
+    con().fill_attribute(run().console.start_attr, static_cast<uint32_t>(n), real->cursor);
   }
-  run().console.screen.cursor = real.cursor;
+  run().console.screen.cursor = real->cursor;
   sync_cursor();
 }
 

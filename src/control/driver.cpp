@@ -22,7 +22,6 @@
 #include "core/file_list.h"
 #include "listing/reader.h"
 #include "listing/sort.h"
-#include "platform/diagnostics.h"
 #include "platform/file_system.h"
 #include "platform/platform.h"
 #include "platform/process.h"
@@ -105,9 +104,11 @@ std::string locate_program(const char* program_name) {
 
 void read_configuration() {
   const std::string here = std::string(".") + platform::fs().separator() + "kova.ini";
-  if (read_config(here) == 0) return;
+  int open_error = read_config(here);
+  if (open_error == 0) return;
   if (!run().exe_ini_path.empty()) {
-    if (read_config(run().exe_ini_path) == 0) return;
+    open_error = read_config(run().exe_ini_path);
+    if (open_error == 0) return;
     run().ini_write_path = run().exe_ini_path;
   } else {
     run().ini_write_path = here;
@@ -115,18 +116,15 @@ void read_configuration() {
   const std::string user_dir = platform::process().user_config_dir();
   if (!user_dir.empty() && run().ini_write_path == run().exe_ini_path) {
     // The user's configuration folder, and the folders above it, may not
-    // exist yet. A failure shows when the file is written; the error the
-    // failed read left stays for that report.
-    auto& diag = platform::diag();
-    const uint32_t saved = diag.last_error();
+    // exist yet. A failure shows when the file is written, with the error
+    // of that step.
     const char sep = platform::fs().separator();
     for (size_t cut = user_dir.find(sep, 1);; cut = user_dir.find(sep, cut + 1)) {
       platform::fs().make_directory(user_dir.substr(0, cut));
       if (cut == std::string::npos) break;
     }
-    diag.set_last_error(saved);
   }
-  write_default_config(run().ini_write_path);
+  write_default_config(run().ini_write_path, open_error);
   read_config(run().ini_write_path);
 }
 

@@ -62,12 +62,12 @@ int resolve_filespec(std::string& text) {
         code = kSpecDirectory;
       }
     } else {
-      const platform::FileStatus st = fs.status(path);
-      if (!st.ok) {
+      const auto st = fs.status(path);
+      if (!st) {
         text = path;
         return kSpecInvalid;
       }
-      if (st.is_dir) {
+      if (st->is_dir) {
         path += sep;
         path += '*';
         code = kSpecDirectory;

@@ -7,10 +7,9 @@
 
 namespace kova {
 
-const char* last_error_text() {
+const char* last_error_text(uint32_t error) {
   static std::string text;
-  auto& d = platform::diag();
-  text = d.error_text(d.last_error());
+  text = platform::diag().error_text(error);
   if (text.size() > 260) text.resize(260);
   if (!text.empty() && text.back() == '\n') text.pop_back();
   return text.c_str();

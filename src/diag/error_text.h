@@ -1,11 +1,13 @@
-// The system's words for the last error.
+// The system's words for an error number.
 #pragma once
+
+#include <cstdint>
 
 namespace kova {
 
-// At most 260 characters; a final line feed removed (a carriage return
-// before it stays). Empty when the system has no text. Overwritten by the
-// next call.
-const char* last_error_text();
+// The text for the error a platform call failed with: at most 260
+// characters, a final line feed removed (a carriage return before it
+// stays). Empty when the system has no text. Overwritten by the next call.
+const char* last_error_text(uint32_t error);
 
 }  // namespace kova

@@ -25,12 +25,11 @@ VolumeInfo query_volume(const std::string& path) {
 
   const bool drive_path = letters && path.size() >= 2 && path[1] == ':';
   const std::string& info_root = drive_path ? drive_root : path;
-  std::string label;
-  std::string fs_name;
-  bool ok = vols.volume_information(info_root, label, fs_name);
+  const auto info = vols.volume_information(info_root);
+  const bool ok = info.ok();
   if (ok) {
-    volume_info.fs_name = fs_name;
-    volume_info.label = label.empty() ? "undefined" : label;
+    volume_info.fs_name = info->file_system;
+    volume_info.label = info->label.empty() ? "undefined" : info->label;
   } else {
     volume_info.label = "undefined";
   }
@@ -38,14 +37,11 @@ VolumeInfo query_volume(const std::string& path) {
   // The cluster root is built from the first character even when the path
   // has no drive letter, so a UNC path asks for "\:\" and falls back.
   std::string cluster_root = letters ? std::string(1, first) + ":\\" : path;
-  uint64_t cluster = 0;
-  volume_info.cluster_size = vols.cluster_size(cluster_root, cluster) ? cluster : kDefaultCluster;
+  volume_info.cluster_size = vols.cluster_size(cluster_root).value_or(kDefaultCluster);
 
-  uint64_t total = 0;
-  uint64_t free_bytes = 0;
-  if (vols.disk_space(path, total, free_bytes)) {
-    volume_info.total_bytes = total;
-    volume_info.free_bytes = free_bytes;
+  if (const auto space = vols.disk_space(path)) {
+    volume_info.total_bytes = space->total;
+    volume_info.free_bytes = space->free_bytes;
   } else {
     volume_info.total_bytes = 0;
     volume_info.free_bytes = 0;

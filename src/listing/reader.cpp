@@ -57,15 +57,16 @@ void assign_ext_color(file_entry& e, const ColorRules& rules, uint8_t default_co
 ReadResult read_files(const std::string& filespec, const ReadOptions& options, FileList& list) {
   ReadResult result;
   const auto detail = options.names_only ? platform::FindDetail::kNamesAndTypes : platform::FindDetail::kFull;
-  platform::FindStart start = platform::fs().find_first(filespec, detail);
-  if (start.convert_failed) {
-    trace("%s: a2u failed: %u\n", filespec.c_str(), start.error);
+  const platform::FindStart search = platform::fs().find_first(filespec, detail);
+  if (!search) {
+    if (platform::conversion_failed(search.error())) {
+      trace("%s: a2u failed: %u\n", filespec.c_str(), platform::conversion_error(search.error()));
+    }
     return result;
   }
-  if (!start.search) return result;
 
   FindData d;
-  while (start.search->next(d)) {
+  while ((*search)->next(d)) {
     if (!accept(d, options)) continue;
     file_entry* e = list.new_named_entry(d.name);
     e->attrib = static_cast<uint16_t>(d.attributes & 0xFFFF);

@@ -2,7 +2,8 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
+
+#include "platform/result.h"
 
 namespace kova::platform {
 
@@ -18,8 +19,9 @@ struct CalendarTime {
 class Clock {
  public:
   virtual ~Clock() = default;
-  // FILETIME ticks (UTC) to local calendar fields; nullopt when it cannot be converted.
-  virtual std::optional<CalendarTime> to_local(uint64_t file_time) = 0;
+  // FILETIME ticks (UTC) to local calendar fields. A time the system cannot
+  // convert (2^63 ticks or more, a year past 30827) fails.
+  virtual Result<CalendarTime> to_local(uint64_t file_time) = 0;
 };
 
 }  // namespace kova::platform

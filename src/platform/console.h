@@ -1,10 +1,13 @@
 // The console screen buffer and the keyboard, in the shape of the Win32
 // console: a buffer of cells with a cursor and 16-bit attributes. On POSIX
-// the terminal is the console.
+// the terminal is the console. The calls that Windows answers with a BOOL
+// answer with a Status or a Result carrying the call's error number.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
+
+#include "platform/result.h"
 
 namespace kova::platform {
 
@@ -37,12 +40,14 @@ class Console {
  public:
   virtual ~Console() = default;
 
-  virtual bool std_handle_valid(StdHandle which) = 0;
-  // False when standard output is not a console screen buffer.
-  virtual bool screen_buffer_info(ScreenBufferInfo& out) = 0;
-  virtual bool set_title(std::string_view title) = 0;
-  virtual bool get_mode(uint32_t& mode) = 0;
-  virtual bool set_mode(uint32_t mode) = 0;
+  // Whether the process has that standard handle.
+  virtual Status std_handle_valid(StdHandle which) = 0;
+  // Fails when standard output is not a console screen buffer.
+  virtual Result<ScreenBufferInfo> screen_buffer_info() = 0;
+  virtual Status set_title(std::string_view title) = 0;
+  // The output mode of standard output's screen buffer.
+  virtual Result<uint32_t> get_mode() = 0;
+  virtual Status set_mode(uint32_t mode) = 0;
   virtual void set_ctrl_handler(CtrlHandler handler) = 0;
 
   virtual void set_cursor(Coord pos) = 0;

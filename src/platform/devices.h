@@ -1,18 +1,31 @@
 // Device control for the optical media probe.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "platform/result.h"
+
 namespace kova::platform {
+
+// Bytes of the GET CONFIGURATION answer that get_configuration gives.
+inline constexpr size_t kConfigurationBytes = 192;
 
 class Devices {
  public:
   virtual ~Devices() = default;
-  // Opens the drive, checks that it answers storage requests and sends the
-  // SCSI GET CONFIGURATION command; data receives the answer. Returns 0 on
-  // success or minus the system error code of the step that failed.
-  virtual int32_t get_configuration(char drive_letter, std::vector<uint8_t>& data) = 0;
+  // Opens the drive (a lower-case or upper-case letter), checks that it
+  // answers storage requests and sends the SCSI GET CONFIGURATION command.
+  // The value is the answer, kConfigurationBytes long: the feature header,
+  // then the Profile List feature, whose first profile number is in bytes
+  // 12 and 13. When the command itself fails or the device answers with a
+  // SCSI status other than 0 (a check condition), the bytes are all zero,
+  // so the profile names no media. The call fails with the system error
+  // number of the step before: the drive cannot be opened (raw device
+  // access needs rights) or refuses the storage query; where there are no
+  // drive letters it fails with kErrorNotSupported.
+  virtual Result<std::vector<uint8_t>> get_configuration(char drive_letter) = 0;
 };
 
 }  // namespace kova::platform

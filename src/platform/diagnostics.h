@@ -12,9 +12,8 @@ class Diagnostics {
   virtual ~Diagnostics() = default;
   // One debug-output call with the whole text.
   virtual void debug_output(std::string_view text) = 0;
-  virtual uint32_t last_error() = 0;
-  virtual void set_last_error(uint32_t code) = 0;
-  // The system's message for code, as the system gives it (line end included).
+  // The system's message for an error number (a Result's error()), as the
+  // system gives it (line end included); empty when it has none.
   virtual std::string error_text(uint32_t code) = 0;
 };
 

@@ -1,12 +1,14 @@
 // Directory search, paths and file status, and the text files of the
 // configuration. Paths are byte strings in the output encoding (the ANSI
-// code page on Windows, the raw bytes on POSIX).
+// code page on Windows, the raw bytes on POSIX). Every call that can fail
+// answers with a Result: the value, or the system error number.
 #pragma once
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
+
+#include "platform/result.h"
 
 namespace kova::platform {
 
@@ -46,14 +48,21 @@ class DirSearch {
   virtual bool next(FindData& out) = 0;
 };
 
-struct FindStart {
-  std::unique_ptr<DirSearch> search;  // null: the search could not start
-  bool convert_failed = false;        // the filespec could not be converted to UTF-16
-  uint32_t error = 0;                 // system error code of a failed conversion
-};
+// A started search, which holds at least one result, or why it did not
+// start: the folder is missing (kErrorPathNotFound), nothing matches
+// (kErrorFileNotFound), it cannot be read, or the filespec has no UTF-16
+// form (see conversion_failed).
+using FindStart = Result<std::unique_ptr<DirSearch>>;
+
+// find_first's error when the filespec could not be converted to UTF-16
+// (only Windows converts it): the conversion's own system error number
+// with bit 29 set, the bit Windows leaves to applications, which no system
+// error number (nor errno value) carries.
+inline constexpr uint32_t kConversionFailed = 0x20000000;
+inline constexpr bool conversion_failed(uint32_t error) { return (error & kConversionFailed) != 0; }
+inline constexpr uint32_t conversion_error(uint32_t error) { return error & ~kConversionFailed; }
 
 struct FileStatus {
-  bool ok = false;
   bool is_dir = false;
 };
 
@@ -84,8 +93,9 @@ class FileSystem {
   virtual FindStart find_first(const std::string& filespec, FindDetail detail) = 0;
 
   // GetFullPathName: absolute, lexically normalised, trailing separator kept.
-  virtual std::optional<std::string> full_path(const std::string& path) = 0;
-  virtual std::optional<std::string> current_directory() = 0;
+  // A result that does not fit max_path fails with kErrorNameTooLong.
+  virtual Result<std::string> full_path(const std::string& path) = 0;
+  virtual Result<std::string> current_directory() = 0;
   // 1 for A: ... 26 for Z:, 0 when the current directory has no drive letter.
   virtual int current_drive() = 0;
   // The root of a volume as full_path gives it ("C:\\", "/").
@@ -93,14 +103,18 @@ class FileSystem {
   virtual bool is_unc(const std::string& path) = 0;
   virtual bool is_directory(const std::string& path) = 0;
   virtual bool exists(const std::string& path) = 0;
-  virtual FileStatus status(const std::string& path) = 0;
-  // Looks for an executable by the default search order (".exe" appended).
-  virtual std::optional<std::string> search_executable(const std::string& name) = 0;
+  // What the path names (links followed; a dangling link is still an entry).
+  virtual Result<FileStatus> status(const std::string& path) = 0;
+  // Looks for an executable by the default search order (".exe" appended);
+  // the full path of the one found.
+  virtual Result<std::string> search_executable(const std::string& name) = 0;
 
-  // Text files; on failure error is the run-time library's error number.
-  virtual std::unique_ptr<TextInput> open_text_read(const std::string& path, int& error) = 0;
-  virtual std::unique_ptr<TextOutput> create_text_write(const std::string& path, int& error) = 0;
-  virtual bool make_directory(const std::string& path) = 0;
+  // Text files. A failure carries the system's error number of the failed
+  // open (on Windows the one behind the run-time library's errno).
+  virtual Result<std::unique_ptr<TextInput>> open_text_read(const std::string& path) = 0;
+  virtual Result<std::unique_ptr<TextOutput>> create_text_write(const std::string& path) = 0;
+  // A folder that is there already counts as made.
+  virtual Status make_directory(const std::string& path) = 0;
 };
 
 }  // namespace kova::platform

@@ -10,6 +10,8 @@ namespace kova::platform {
 class Process {
  public:
   virtual ~Process() = default;
+  // The variable's value; nullopt when it is not set, which is an answer,
+  // not a failure.
   virtual std::optional<std::string> get_env(const std::string& name) = 0;
   // Writes to standard output unbuffered (the core buffers); text mode on
   // Windows turns LF into CR LF.

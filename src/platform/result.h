@@ -10,7 +10,7 @@
 namespace kova::platform {
 
 // A system error number: GetLastError's code on Windows, errno on POSIX
-// (a few calls give a run-time library errno on both; their headers say so).
+// (platform/errors.h names the ones callers tell apart).
 struct Error {
   uint32_t code = 0;
 };

@@ -1,7 +1,8 @@
 // The two file systems the contract suite runs on: the fake, with its tree
 // built in memory, and the real backend, on a fresh temporary folder. Both
 // give the test a root folder (no trailing separator) and build the same
-// tree from paths written with '/'.
+// tree from paths written with '/'. The real services are fresh objects
+// from the backend's own factories, not the process's native() ones.
 #pragma once
 
 #include <chrono>
@@ -13,6 +14,8 @@
 #include <system_error>
 
 #include "fake/fake_fs.h"
+#include "platform/backend.h"
+#include "platform/errors.h"
 #include "platform/file_system.h"
 #include "platform/platform.h"
 
@@ -27,6 +30,27 @@
 #endif
 
 namespace kova::contract {
+
+namespace real = platform::backend;
+
+// Every real service at once, and the Platform that points at them.
+struct RealPlatform {
+  std::unique_ptr<platform::FileSystem> fs = real::make_file_system();
+  std::unique_ptr<platform::Console> console = real::make_console();
+  std::unique_ptr<platform::Volumes> volumes = real::make_volumes();
+  std::unique_ptr<platform::Devices> devices = real::make_devices();
+  std::unique_ptr<platform::Links> links = real::make_links();
+  std::unique_ptr<platform::Diagnostics> diag = real::make_diagnostics();
+  std::unique_ptr<platform::Clock> clock = real::make_clock();
+  std::unique_ptr<platform::Process> process = real::make_process();
+  platform::Platform p{fs.get(),    console.get(), volumes.get(), devices.get(),
+                       links.get(), diag.get(),    clock.get(),   process.get()};
+};
+
+// A result's value, or a text that names the error, for comparisons.
+inline std::string value_or_error(const platform::Result<std::string>& r) {
+  return r ? *r : "(error " + std::to_string(r.error()) + ")";
+}
 
 // Wine stands in for Windows here; where it behaves differently the tests
 // accept its answer. It is recognised by the export only its ntdll has.
@@ -64,7 +88,7 @@ class FakeBackend {
 class RealBackend {
  public:
   static constexpr bool kReal = true;
-  RealBackend() : fs_(platform::native().fs) {
+  RealBackend() : fs_(real::make_file_system()) {
     static int counter = 0;
     const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
     dir_ = std::filesystem::temp_directory_path() /
@@ -104,7 +128,7 @@ class RealBackend {
     const std::u8string u8(relative.begin(), relative.end());
     return dir_ / std::filesystem::path(u8);
   }
-  platform::FileSystem* fs_;
+  std::unique_ptr<platform::FileSystem> fs_;
   std::filesystem::path dir_;
   std::string root_;
 };

@@ -213,15 +213,17 @@ std::string cursor_text(Coord c) { return std::to_string(c.x) + ";" + std::to_st
 // As the screen driver starts: the buffer's size, then its own cursor. The
 // report is the cursor and attribute the console gives at the end.
 std::string run_case(platform::Console& con, const ConsoleCase& c) {
-  platform::ScreenBufferInfo info{};
-  if (!con.screen_buffer_info(info)) return "no screen buffer";
+  auto start = con.screen_buffer_info();
+  if (!start) return "no screen buffer";
+  const platform::ScreenBufferInfo& info = *start;
   if (info.size.x != kCols || info.size.y != kRows) {
     return "size " + std::to_string(info.size.x) + "x" + std::to_string(info.size.y);
   }
   con.set_cursor(Coord{0, 0});
   c.run(con);
-  if (!con.screen_buffer_info(info)) return "no screen buffer at the end";
-  return cursor_text(info.cursor) + " " + std::to_string(info.attributes);
+  auto end = con.screen_buffer_info();
+  if (!end) return "no screen buffer at the end";
+  return cursor_text(end->cursor) + " " + std::to_string(end->attributes);
 }
 
 Screen fake_screen(const ConsoleCase& c, std::string& report, bool as_wine = false) {

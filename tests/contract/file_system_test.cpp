@@ -3,7 +3,6 @@
 // system it stands in for.
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -47,10 +46,10 @@ class FileSystemContract : public ::testing::Test {
   std::map<std::string, FindData> search(const std::string& filespec) {
     std::map<std::string, FindData> found;
     auto start = fs().find_first(filespec, FindDetail::kFull);
-    EXPECT_FALSE(start.convert_failed) << filespec;
-    if (!start.search) return found;
+    EXPECT_FALSE(!start && platform::conversion_failed(start.error())) << filespec;
+    if (!start) return found;
     FindData d;
-    while (start.search->next(d)) {
+    while ((*start)->next(d)) {
       EXPECT_TRUE(found.emplace(d.name, d).second) << "listed twice: " << d.name;
     }
     return found;
@@ -107,9 +106,9 @@ TYPED_TEST(FileSystemContract, NamesAndTypesAgreeWithTheFullSearch) {
   const auto full = this->search(this->b.path("*"));
   std::map<std::string, uint32_t> brief;
   auto start = this->fs().find_first(this->b.path("*"), FindDetail::kNamesAndTypes);
-  ASSERT_NE(start.search, nullptr);
+  ASSERT_TRUE(start.ok()) << start.error();
   FindData d;
-  while (start.search->next(d)) brief[d.name] = d.attributes;
+  while ((*start)->next(d)) brief[d.name] = d.attributes;
   ASSERT_EQ(brief.size(), full.size());
   const uint32_t kTypeBits = platform::kAttrDirectory | platform::kAttrHidden | platform::kAttrReparse;
   for (const auto& [name, data] : full) {
@@ -123,7 +122,7 @@ TYPED_TEST(FileSystemContract, NamesAndTypesAgreeWithTheFullSearch) {
 TYPED_TEST(FileSystemContract, DriveRootHasNoDotEntries) {
   if (!this->fs().has_drive_letters()) GTEST_SKIP() << "no drive roots";
   const auto top = this->fs().full_path(this->sep());
-  ASSERT_TRUE(top.has_value());
+  ASSERT_TRUE(top.ok()) << top.error();
   const auto found = this->search(*top + "*");
   EXPECT_FALSE(found.empty());
   EXPECT_FALSE(found.count("."));
@@ -179,13 +178,38 @@ TYPED_TEST(FileSystemContract, NameWithoutWildcardsFindsThatEntryAlone) {
   EXPECT_NE(dir.begin()->second.attributes & platform::kAttrDirectory, 0u);
 }
 
-TYPED_TEST(FileSystemContract, SearchInAMissingFolderDoesNotStart) {
-  auto start = this->fs().find_first(this->b.path("missing") + this->sep() + "*", FindDetail::kFull);
-  EXPECT_FALSE(start.convert_failed);
-  EXPECT_EQ(start.search, nullptr);
-  EXPECT_EQ(this->fs().find_first(this->b.path("missing.txt"), FindDetail::kFull).search, nullptr);
-  // A filespec that ends in a separator names no entry.
-  EXPECT_EQ(this->fs().find_first(this->b.path("sub") + this->sep(), FindDetail::kFull).search, nullptr);
+// A search that cannot start says why, with the same named error on every
+// backend: a missing folder is not the same failure as a missing name.
+TYPED_TEST(FileSystemContract, SearchThatCannotStartSaysWhy) {
+  const std::string s = this->sep();
+  struct Case {
+    std::string filespec;
+    uint32_t error;
+  };
+  const Case cases[] = {
+      {this->b.path("missing") + s + "*", platform::kErrorPathNotFound},
+      {this->b.path("missing.txt"), platform::kErrorFileNotFound},
+      {this->b.path("*.zzz"), platform::kErrorFileNotFound},
+      // A filespec that ends in a separator names no entry.
+      {this->b.path("sub") + s, platform::kErrorFileNotFound},
+  };
+  for (const auto& c : cases) {
+    const auto start = this->fs().find_first(c.filespec, FindDetail::kFull);
+    ASSERT_FALSE(start.ok()) << c.filespec;
+    EXPECT_EQ(start.error(), c.error) << c.filespec;
+    EXPECT_FALSE(platform::conversion_failed(start.error())) << c.filespec;
+  }
+}
+
+TEST(FakeFileSystem, AFilespecWithoutAUtf16FormFailsWithTheConversionsError) {
+  FakeBackend b;
+  auto& fake = static_cast<fake::FakeFileSystem&>(b.fs());
+  fake.fail_conversion(b.path("*"), 1113);
+  const auto start = b.fs().find_first(b.path("*"), FindDetail::kFull);
+  ASSERT_FALSE(start.ok());
+  EXPECT_TRUE(platform::conversion_failed(start.error()));
+  EXPECT_EQ(platform::conversion_error(start.error()), 1113u);
+  EXPECT_FALSE(platform::conversion_failed(platform::kErrorPathNotFound));
 }
 
 TYPED_TEST(FileSystemContract, NamesAboveLatin1KeepTheirWidthAndEncoding) {
@@ -256,9 +280,9 @@ TEST(RealLinks, LinksCarryTheReparseBit) {
 
   std::map<std::string, uint32_t> attrs;
   auto start = b.fs().find_first(b.path("*"), FindDetail::kFull);
-  ASSERT_NE(start.search, nullptr);
+  ASSERT_TRUE(start.ok()) << start.error();
   FindData d;
-  while (start.search->next(d)) attrs[d.name] = d.attributes;
+  while ((*start)->next(d)) attrs[d.name] = d.attributes;
 
   ASSERT_TRUE(attrs.count("dirlink"));
   EXPECT_EQ(attrs["dirlink"] & (platform::kAttrDirectory | platform::kAttrReparse),
@@ -280,19 +304,24 @@ TYPED_TEST(FileSystemContract, FullPathIsLexicalAndKeepsATrailingSeparator) {
   auto& fs = this->fs();
   const std::string s = this->sep();
   const std::string root = this->b.root();
-  EXPECT_EQ(fs.full_path(root + s + "a" + s + ".." + s + "b"), root + s + "b");
-  EXPECT_EQ(fs.full_path(root + s + "." + s + "sub"), root + s + "sub");
-  EXPECT_EQ(fs.full_path(root + s + "sub" + s), root + s + "sub" + s);
-  EXPECT_EQ(fs.full_path(root + s + "not" + s + "there.txt"), root + s + "not" + s + "there.txt");
+  EXPECT_EQ(value_or_error(fs.full_path(root + s + "a" + s + ".." + s + "b")), root + s + "b");
+  EXPECT_EQ(value_or_error(fs.full_path(root + s + "." + s + "sub")), root + s + "sub");
+  EXPECT_EQ(value_or_error(fs.full_path(root + s + "sub" + s)), root + s + "sub" + s);
+  EXPECT_EQ(value_or_error(fs.full_path(root + s + "not" + s + "there.txt")), root + s + "not" + s + "there.txt");
 
   const auto cwd = fs.current_directory();
-  ASSERT_TRUE(cwd.has_value());
-  EXPECT_EQ(fs.full_path("."), *cwd);
+  ASSERT_TRUE(cwd.ok()) << cwd.error();
+  EXPECT_EQ(value_or_error(fs.full_path(".")), *cwd);
   const std::string cwd_slash = cwd->back() == s[0] ? *cwd : *cwd + s;
-  EXPECT_EQ(fs.full_path("x.txt"), cwd_slash + "x.txt");
+  EXPECT_EQ(value_or_error(fs.full_path("x.txt")), cwd_slash + "x.txt");
+
+  // A path that cannot fit a path buffer is refused, not cut.
+  const auto too_long = fs.full_path(root + s + std::string(fs.max_path(), 'x'));
+  ASSERT_FALSE(too_long.ok());
+  EXPECT_NE(too_long.error(), 0u);
 
   const auto top = fs.full_path(s);
-  ASSERT_TRUE(top.has_value());
+  ASSERT_TRUE(top.ok()) << top.error();
   EXPECT_TRUE(fs.is_root(*top)) << *top;
   EXPECT_FALSE(fs.is_root(root));
   EXPECT_FALSE(fs.is_unc(root));
@@ -304,11 +333,12 @@ TYPED_TEST(FileSystemContract, StatusTellsFilesFromFoldersAndMissingPaths) {
   const std::string dir = this->b.path("sub");
   const std::string missing = this->b.path("missing");
 
-  EXPECT_TRUE(fs.status(file).ok);
-  EXPECT_FALSE(fs.status(file).is_dir);
-  EXPECT_TRUE(fs.status(dir).ok);
-  EXPECT_TRUE(fs.status(dir).is_dir);
-  EXPECT_FALSE(fs.status(missing).ok);
+  ASSERT_TRUE(fs.status(file).ok());
+  EXPECT_FALSE(fs.status(file)->is_dir);
+  ASSERT_TRUE(fs.status(dir).ok());
+  EXPECT_TRUE(fs.status(dir)->is_dir);
+  EXPECT_FALSE(fs.status(missing).ok());
+  EXPECT_EQ(fs.status(missing).error(), platform::kErrorFileNotFound);
 
   EXPECT_FALSE(fs.is_directory(file));
   EXPECT_TRUE(fs.is_directory(dir));
@@ -322,28 +352,24 @@ TYPED_TEST(FileSystemContract, TextFileReadsBackInPiecesLikeFgets) {
   auto& fs = this->fs();
   const std::string path = this->b.path("notes.ini");
   {
-    int error = -1;
-    auto out = fs.create_text_write(path, error);
-    ASSERT_NE(out, nullptr);
-    EXPECT_EQ(error, 0);
-    out->write("first line\nsecond\n");
-    out->write("\nlast");
+    auto out = fs.create_text_write(path);
+    ASSERT_TRUE(out.ok()) << out.error();
+    (*out)->write("first line\nsecond\n");
+    (*out)->write("\nlast");
   }
-  int error = -1;
-  auto in = fs.open_text_read(path, error);
-  ASSERT_NE(in, nullptr);
-  EXPECT_EQ(error, 0);
+  auto in = fs.open_text_read(path);
+  ASSERT_TRUE(in.ok()) << in.error();
   std::vector<std::string> pieces;
   std::string piece;
-  while (in->read_piece(piece, 4)) pieces.push_back(piece);
+  while ((*in)->read_piece(piece, 4)) pieces.push_back(piece);
   const std::vector<std::string> expected = {"firs", "t li", "ne\n", "seco", "nd\n", "\n", "last"};
   EXPECT_EQ(pieces, expected);
-  EXPECT_FALSE(in->read_piece(piece, 4));
+  EXPECT_FALSE((*in)->read_piece(piece, 4));
 
-  in = fs.open_text_read(path, error);
-  ASSERT_NE(in, nullptr);
+  auto again = fs.open_text_read(path);
+  ASSERT_TRUE(again.ok()) << again.error();
   pieces.clear();
-  while (in->read_piece(piece, 200)) pieces.push_back(piece);
+  while ((*again)->read_piece(piece, 200)) pieces.push_back(piece);
   EXPECT_EQ(pieces, (std::vector<std::string>{"first line\n", "second\n", "\n", "last"}));
 }
 
@@ -355,12 +381,11 @@ TEST(RealTextFiles, CrLfOnDiskReadsAsLf) {
     std::ofstream raw(b.path("dos.ini"), std::ios::binary);
     raw << "a=1\r\nb=2\r\nlone\rcr\n";
   }
-  int error = -1;
-  auto in = b.fs().open_text_read(b.path("dos.ini"), error);
-  ASSERT_NE(in, nullptr);
+  auto in = b.fs().open_text_read(b.path("dos.ini"));
+  ASSERT_TRUE(in.ok()) << in.error();
   std::vector<std::string> pieces;
   std::string piece;
-  while (in->read_piece(piece, 100)) pieces.push_back(piece);
+  while ((*in)->read_piece(piece, 100)) pieces.push_back(piece);
   EXPECT_EQ(pieces, (std::vector<std::string>{"a=1\n", "b=2\n", "lone\rcr\n"}));
 
   // A piece that ends between CR and LF: the pair is one LF all the same.
@@ -368,16 +393,16 @@ TEST(RealTextFiles, CrLfOnDiskReadsAsLf) {
     std::ofstream raw(b.path("cut.ini"), std::ios::binary);
     raw << "abc\r\nabcd\r\nx\r";
   }
-  in = b.fs().open_text_read(b.path("cut.ini"), error);
-  ASSERT_NE(in, nullptr);
+  auto cut = b.fs().open_text_read(b.path("cut.ini"));
+  ASSERT_TRUE(cut.ok()) << cut.error();
   pieces.clear();
-  while (in->read_piece(piece, 4)) pieces.push_back(piece);
+  while ((*cut)->read_piece(piece, 4)) pieces.push_back(piece);
   EXPECT_EQ(pieces, (std::vector<std::string>{"abc\n", "abcd", "\n", "x\r"}));
 
   {
-    auto out = b.fs().create_text_write(b.path("new.ini"), error);
-    ASSERT_NE(out, nullptr);
-    out->write("x\ny\n");
+    auto out = b.fs().create_text_write(b.path("new.ini"));
+    ASSERT_TRUE(out.ok()) << out.error();
+    (*out)->write("x\ny\n");
   }
   std::ifstream check(b.path("new.ini"), std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(check)), std::istreambuf_iterator<char>());
@@ -388,26 +413,31 @@ TEST(RealTextFiles, CrLfOnDiskReadsAsLf) {
 #endif
 }
 
-TYPED_TEST(FileSystemContract, TextFilesFailWithTheRuntimeErrorNumber) {
+TYPED_TEST(FileSystemContract, TextFilesFailWithTheSystemErrorNumber) {
   auto& fs = this->fs();
-  int error = 0;
-  EXPECT_EQ(fs.open_text_read(this->b.path("missing.ini"), error), nullptr);
-  EXPECT_EQ(error, ENOENT);
-  error = 0;
-  EXPECT_EQ(fs.create_text_write(this->b.path("missing/new.ini"), error), nullptr);
-  EXPECT_EQ(error, ENOENT);
-  error = 0;
-  EXPECT_EQ(fs.open_text_read(this->b.path("sub"), error), nullptr);
-  EXPECT_NE(error, 0);
+  const auto missing = fs.open_text_read(this->b.path("missing.ini"));
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error(), platform::kErrorFileNotFound);
+  const auto no_folder = fs.create_text_write(this->b.path("missing/new.ini"));
+  ASSERT_FALSE(no_folder.ok());
+  EXPECT_EQ(no_folder.error(), platform::kErrorPathNotFound);
+  // A folder is no text file (the numbers differ: Windows says access
+  // denied, POSIX that it is a directory).
+  const auto folder = fs.open_text_read(this->b.path("sub"));
+  ASSERT_FALSE(folder.ok());
+  EXPECT_NE(folder.error(), 0u);
 }
 
 TYPED_TEST(FileSystemContract, MakeDirectoryCreatesOrAcceptsAnExistingOne) {
   auto& fs = this->fs();
   const std::string dir = this->b.path("made");
-  EXPECT_TRUE(fs.make_directory(dir));
+  EXPECT_TRUE(fs.make_directory(dir).ok());
   EXPECT_TRUE(fs.is_directory(dir));
-  EXPECT_TRUE(fs.make_directory(dir));
-  EXPECT_TRUE(fs.make_directory(this->b.path("sub")));
+  EXPECT_TRUE(fs.make_directory(dir).ok());
+  EXPECT_TRUE(fs.make_directory(this->b.path("sub")).ok());
+  const auto deep = fs.make_directory(this->b.path("missing/deeper"));
+  ASSERT_FALSE(deep.ok());
+  EXPECT_EQ(deep.error(), platform::kErrorPathNotFound);
 }
 
 }  // namespace

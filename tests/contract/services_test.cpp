@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/devices.h"
 #include "platform/diagnostics.h"
+#include "platform/errors.h"
 #include "platform/links.h"
 #include "platform/process.h"
 
@@ -37,7 +38,8 @@ struct FakeServicesBackend {
 
 struct RealServicesBackend {
   static constexpr bool kReal = true;
-  platform::Platform p = platform::native();
+  RealPlatform real;
+  platform::Platform& p = real.p;
 };
 
 template <class B>
@@ -62,40 +64,63 @@ constexpr uint64_t kMidJune2026 = 134259984000000000ULL;
 
 TYPED_TEST(ServicesContract, ClockGivesLocalCalendarFieldsOrNothing) {
   const auto t = this->p().clock->to_local(kMidJune2026);
-  ASSERT_TRUE(t.has_value());
+  ASSERT_TRUE(t.ok()) << t.error();
   EXPECT_EQ(t->year, 2026);
   EXPECT_EQ(t->month, 6);
   EXPECT_GE(t->day, 14);  // whatever the local offset
   EXPECT_LE(t->day, 16);
   EXPECT_EQ(t->minute % 15, 0);
   EXPECT_EQ(t->second, 0);
-  EXPECT_FALSE(this->p().clock->to_local(0x8000000000000000ULL).has_value());
+  const auto never = this->p().clock->to_local(0x8000000000000000ULL);
+  ASSERT_FALSE(never.ok());
+  EXPECT_NE(never.error(), 0u);
 }
 
-TYPED_TEST(ServicesContract, LastErrorRoundTrips) {
-  auto& d = *this->p().diag;
-  d.set_last_error(1234);
-  EXPECT_EQ(d.last_error(), 1234u);
-  d.set_last_error(0);
-  EXPECT_EQ(d.last_error(), 0u);
-}
+// Shell links and optical devices exist only where there are drive letters.
+constexpr bool kPosix =
+#ifdef _WIN32
+    false;
+#else
+    true;
+#endif
 
-TYPED_TEST(ServicesContract, MissingVariableAndMissingTargetsFail) {
+TYPED_TEST(ServicesContract, MissingVariableAndMissingTargetsFailWithTheirError) {
   EXPECT_FALSE(this->p().process->get_env("KOVA_CONTRACT_UNSET_VARIABLE").has_value());
-  std::string out;
-  EXPECT_EQ(this->p().links->final_path("no such file", out), platform::FinalPathStatus::kOpenFailed);
-  EXPECT_LT(this->p().links->read_shortcut("no such file.lnk").result, 0);
-  std::vector<uint8_t> data;
+  const auto target = this->p().links->final_path("no such file");
+  ASSERT_FALSE(target.ok());
+  EXPECT_EQ(target.error(), platform::kErrorFileNotFound);
+
+  const bool posix = TypeParam::kReal && kPosix;
+  const auto shortcut = this->p().links->read_shortcut("no such file.lnk");
+  ASSERT_FALSE(shortcut.ok());
+  EXPECT_EQ(shortcut.error(), posix ? platform::kErrorNotSupported : platform::kErrorFileNotFound);
+
   // No backend here has an optical drive behind this letter.
-  EXPECT_LT(this->p().devices->get_configuration('q', data), 0);
-  EXPECT_TRUE(data.empty());
+  const auto probe = this->p().devices->get_configuration('q');
+  ASSERT_FALSE(probe.ok());
+  EXPECT_NE(probe.error(), 0u);
+  if (posix) {
+    EXPECT_EQ(probe.error(), platform::kErrorNotSupported);
+  }
+}
+
+// The fake's scripted answers keep the size of the real command's.
+TEST(FakeServices, ConfigurationAnswersHaveTheCommandsLength) {
+  fake::FakeServices s;
+  s.configurations['d'] = {0, 0, 0, 8};
+  const auto answer = s.get_configuration('d');
+  ASSERT_TRUE(answer.ok());
+  EXPECT_EQ(answer->size(), platform::kConfigurationBytes);
+  EXPECT_EQ((*answer)[3], 8);
+  EXPECT_FALSE(s.get_configuration('D').ok());
 }
 
 // What only the real system can show.
 class RealServices : public ::testing::Test {
  protected:
   RealBackend files;
-  platform::Platform p = platform::native();
+  RealPlatform real;
+  platform::Platform& p = real.p;
 };
 
 void set_variable(const char* name, const std::string& value) {
@@ -116,14 +141,17 @@ TEST_F(RealServices, EnvironmentValuesComeBackWhole) {
 
 TEST_F(RealServices, FinalPathOfAFileEndsInItsName) {
   files.add_file("target.txt", 1);
-  std::string out;
-  ASSERT_EQ(p.links->final_path(files.path("target.txt"), out), platform::FinalPathStatus::kOk);
-  EXPECT_EQ(out.substr(out.size() - std::string("target.txt").size()), "target.txt") << out;
+  const auto out = p.links->final_path(files.path("target.txt"));
+  ASSERT_TRUE(out.ok()) << out.error();
+  ASSERT_GE(out->size(), std::string("target.txt").size());
+  EXPECT_EQ(out->substr(out->size() - std::string("target.txt").size()), "target.txt") << *out;
 }
 
 TEST_F(RealServices, AFileThatIsNoShortcutReadsAsAFailure) {
   files.add_file("broken.lnk", 40);
-  EXPECT_LT(p.links->read_shortcut(files.path("broken.lnk")).result, 0);
+  const auto t = p.links->read_shortcut(files.path("broken.lnk"));
+  ASSERT_FALSE(t.ok());
+  EXPECT_NE(t.error(), 0u);
 }
 
 #ifndef _WIN32
@@ -195,9 +223,9 @@ TEST_F(RealServices, ShortcutGivesItsStoredPathAndArguments) {
   const std::string lnk = files.path("explore.lnk");
   ASSERT_TRUE(save_shortcut(lnk, files.path("folder").c_str(), "/e,\"Z:\\tmp\""));
   const auto t = p.links->read_shortcut(lnk);
-  EXPECT_EQ(t.result, 0);
-  EXPECT_EQ(t.path, files.path("folder"));
-  EXPECT_EQ(t.arguments, "/e,\"Z:\\tmp\"");
+  ASSERT_TRUE(t.ok()) << t.error();
+  EXPECT_EQ(t->path, files.path("folder"));
+  EXPECT_EQ(t->arguments, "/e,\"Z:\\tmp\"");
 }
 
 // Standard output pointed at a file for the length of one write.

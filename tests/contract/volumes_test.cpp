@@ -14,8 +14,8 @@ namespace {
 
 class RealVolumes : public ::testing::Test {
  protected:
-  platform::Platform p = platform::native();
-  platform::Volumes& v() { return *p.volumes; }
+  RealPlatform real;
+  platform::Volumes& v() { return *real.volumes; }
   // What the program asks about: the drive's root on Windows, the folder
   // itself where there are no drive letters.
   std::string root() const {
@@ -36,29 +36,41 @@ class RealVolumes : public ::testing::Test {
 };
 
 TEST_F(RealVolumes, TheTemporaryFoldersVolumeAnswersEveryQuestion) {
-  std::string label = "unchanged";
-  std::string fs_name;
-  ASSERT_TRUE(v().volume_information(root(), label, fs_name));
-  EXPECT_FALSE(fs_name.empty());
-  EXPECT_NE(label, "unchanged") << "an unknown label comes back empty, not untouched";
-  uint64_t cluster = 0;
-  ASSERT_TRUE(v().cluster_size(root(), cluster));
-  EXPECT_GT(cluster, 0u);
-  EXPECT_EQ(cluster & (cluster - 1), 0u) << "a power of two";
-  uint64_t total = 0, free_bytes = 0;
-  ASSERT_TRUE(v().disk_space(root(), total, free_bytes));
-  EXPECT_GT(total, 0u);
-  EXPECT_LE(free_bytes, total);
+  const auto info = v().volume_information(root());
+  ASSERT_TRUE(info.ok()) << info.error();
+  EXPECT_FALSE(info->file_system.empty());
+  const auto cluster = v().cluster_size(root());
+  ASSERT_TRUE(cluster.ok()) << cluster.error();
+  EXPECT_GT(*cluster, 0u);
+  EXPECT_EQ(*cluster & (*cluster - 1), 0u) << "a power of two";
+  const auto space = v().disk_space(root());
+  ASSERT_TRUE(space.ok()) << space.error();
+  EXPECT_GT(space->total, 0u);
+  EXPECT_LE(space->free_bytes, space->total);
 }
 
-TEST_F(RealVolumes, APathOnNoVolumeFailsEachQuestion) {
-  std::string label, fs_name;
-  uint64_t n = 0, m = 0;
-  EXPECT_FALSE(v().volume_information(nowhere(), label, fs_name));
-  EXPECT_FALSE(v().disk_space(nowhere(), n, m));
+TEST_F(RealVolumes, APathOnNoVolumeFailsEachQuestionWithItsError) {
+  const auto info = v().volume_information(nowhere());
+  ASSERT_FALSE(info.ok());
+  EXPECT_NE(info.error(), 0u);
+  const auto space = v().disk_space(nowhere());
+  ASSERT_FALSE(space.ok());
+  EXPECT_NE(space.error(), 0u);
   if (!running_on_wine()) {
-    EXPECT_FALSE(v().cluster_size(nowhere(), n));
+    const auto cluster = v().cluster_size(nowhere());
+    ASSERT_FALSE(cluster.ok());
+    EXPECT_NE(cluster.error(), 0u);
   }
+}
+
+// A local drive is no network connection; POSIX has no drives to name.
+TEST_F(RealVolumes, TheTemporaryFoldersVolumeHasNoUniversalName) {
+  const auto name = v().universal_name(root());
+  ASSERT_FALSE(name.ok()) << *name;
+  EXPECT_NE(name.error(), 0u);
+#ifndef _WIN32
+  EXPECT_EQ(name.error(), platform::kErrorNotSupported);
+#endif
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "fake/fake_console.h"
 
+#include "platform/errors.h"
 #include "platform/utf.h"
 
 namespace kova::fake {
@@ -37,36 +38,40 @@ std::string FakeConsole::row_text(int row) const {
   return s;
 }
 
-bool FakeConsole::std_handle_valid(platform::StdHandle which) {
-  return which == platform::StdHandle::kOutput ? output_valid : input_valid;
+platform::Status FakeConsole::std_handle_valid(platform::StdHandle which) {
+  const uint32_t error = which == platform::StdHandle::kOutput ? output_handle_error : input_handle_error;
+  if (error != 0) return platform::Error{error};
+  return platform::ok_status();
 }
 
-bool FakeConsole::screen_buffer_info(platform::ScreenBufferInfo& out) {
-  if (!attached_) return false;
+platform::Result<platform::ScreenBufferInfo> FakeConsole::screen_buffer_info() {
+  if (!attached_) return platform::Error{platform::kErrorInvalidHandle};
+  platform::ScreenBufferInfo out;
   out.size = platform::Coord{static_cast<int16_t>(cols_), static_cast<int16_t>(rows_)};
   out.cursor = cursor_;
   out.attributes = attr_now;
   out.window = platform::SmallRect{0, 0, static_cast<int16_t>(cols_ - 1), static_cast<int16_t>(window_rows_ - 1)};
   out.max_window = platform::Coord{static_cast<int16_t>(cols_), static_cast<int16_t>(window_rows_)};
-  return true;
+  return out;
 }
 
-bool FakeConsole::set_title(std::string_view t) {
-  if (fail_title) return false;
+platform::Status FakeConsole::set_title(std::string_view t) {
+  if (title_error != 0) return platform::Error{title_error};
   title = t;
-  return true;
+  return platform::ok_status();
 }
 
-bool FakeConsole::get_mode(uint32_t& m) {
-  if (fail_mode || !attached_) return false;
-  m = mode;
-  return true;
+platform::Result<uint32_t> FakeConsole::get_mode() {
+  if (mode_error != 0) return platform::Error{mode_error};
+  if (!attached_) return platform::Error{platform::kErrorInvalidHandle};
+  return mode;
 }
 
-bool FakeConsole::set_mode(uint32_t m) {
-  if (fail_mode || !attached_) return false;
+platform::Status FakeConsole::set_mode(uint32_t m) {
+  if (mode_error != 0) return platform::Error{mode_error};
+  if (!attached_) return platform::Error{platform::kErrorInvalidHandle};
   mode = m;
-  return true;
+  return platform::ok_status();
 }
 
 void FakeConsole::set_cursor(platform::Coord pos) {

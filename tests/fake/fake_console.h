@@ -40,10 +40,11 @@ class FakeConsole final : public platform::Console {
   // The row the buffer's own scroll brings in takes the current attribute,
   // as on Windows and a terminal; wine's console gives it attribute 7.
   bool own_scroll_fills_7 = false;
-  bool fail_title = false;
-  bool fail_mode = false;
-  bool output_valid = true;
-  bool input_valid = true;
+  // 0: the call works; anything else is the error it fails with.
+  uint32_t title_error = 0;
+  uint32_t mode_error = 0;  // GetConsoleMode and SetConsoleMode
+  uint32_t output_handle_error = 0;
+  uint32_t input_handle_error = 0;
   int writes = 0;   // WriteFile calls
   int fills = 0;    // fill calls, characters and attributes
   int scrolls = 0;  // ScrollConsoleScreenBuffer calls
@@ -54,11 +55,12 @@ class FakeConsole final : public platform::Console {
   int keys_read = 0;
   platform::CtrlHandler handler = nullptr;
 
-  bool std_handle_valid(platform::StdHandle which) override;
-  bool screen_buffer_info(platform::ScreenBufferInfo& out) override;
-  bool set_title(std::string_view t) override;
-  bool get_mode(uint32_t& m) override;
-  bool set_mode(uint32_t m) override;
+  platform::Status std_handle_valid(platform::StdHandle which) override;
+  // Without a screen the calls on it fail as a file's handle does.
+  platform::Result<platform::ScreenBufferInfo> screen_buffer_info() override;
+  platform::Status set_title(std::string_view t) override;
+  platform::Result<uint32_t> get_mode() override;
+  platform::Status set_mode(uint32_t m) override;
   void set_ctrl_handler(platform::CtrlHandler h) override { handler = h; }
   // Outside the buffer the call fails and the cursor stays.
   void set_cursor(platform::Coord pos) override;

@@ -1,8 +1,6 @@
 #include "fake/fake_fs.h"
 
-#include <cerrno>
-
-#include "platform/name_pattern.h"
+#include "platform/common/name_pattern.h"
 #include "platform/utf.h"
 
 namespace kova::fake {
@@ -140,20 +138,19 @@ FakeNode* FakeFileSystem::node(const std::string& path) {
 
 platform::FindStart FakeFileSystem::find_first(const std::string& filespec, platform::FindDetail detail) {
   searches.emplace_back(filespec, detail);
-  platform::FindStart start;
   if (auto it = failing_conversions_.find(fold(filespec)); it != failing_conversions_.end()) {
-    start.convert_failed = true;
-    start.error = it->second;
-    return start;
+    return platform::Error{platform::kConversionFailed | it->second};
   }
-  if (failing_searches_.count(fold(filespec)) != 0) return start;
+  if (auto it = failing_searches_.find(fold(filespec)); it != failing_searches_.end()) return platform::Error{it->second};
   const size_t cut = filespec.rfind('\\');
-  if (cut == std::string::npos) return start;
+  if (cut == std::string::npos) return platform::Error{platform::kErrorFileNotFound};
   std::string dir = filespec.substr(0, cut);
   if (dir.size() == 2 && dir[1] == ':') dir += '\\';
   const std::string pattern = filespec.substr(cut + 1);
   const Entry* d = find(dir);
-  if (d == nullptr || (d->node.attributes & platform::kAttrDirectory) == 0) return start;
+  if (d == nullptr || (d->node.attributes & platform::kAttrDirectory) == 0) {
+    return platform::Error{platform::kErrorPathNotFound};
+  }
 
   std::vector<platform::FindData> items;
   const bool root = dir.size() == 3;
@@ -172,13 +169,13 @@ platform::FindStart FakeFileSystem::find_first(const std::string& filespec, plat
                                                         : fold(name) == fold(pattern);
     if (match) items.push_back(to_find_data(name, e.node));
   }
-  if (items.empty()) return start;  // as the system's search: no first result, no search
-  start.search = std::make_unique<ListSearch>(std::move(items));
-  return start;
+  // As the system's search: no first result, no search.
+  if (items.empty()) return platform::Error{platform::kErrorFileNotFound};
+  return std::unique_ptr<platform::DirSearch>(std::make_unique<ListSearch>(std::move(items)));
 }
 
-std::optional<std::string> FakeFileSystem::full_path(const std::string& input) {
-  if (input.empty()) return std::nullopt;
+platform::Result<std::string> FakeFileSystem::full_path(const std::string& input) {
+  if (input.empty()) return platform::Error{platform::kErrorPathNotFound};
   std::string p = input;
   for (char& c : p) {
     if (c == '/') c = '\\';
@@ -223,7 +220,7 @@ std::optional<std::string> FakeFileSystem::full_path(const std::string& input) {
   std::string out = prefix;
   for (const auto& part : parts) out += "\\" + part;
   if (parts.empty() || trailing) out += "\\";
-  if (out.size() >= 260) return std::nullopt;
+  if (out.size() >= 260) return platform::Error{platform::kErrorNameTooLong};
   return out;
 }
 
@@ -242,69 +239,60 @@ bool FakeFileSystem::is_directory(const std::string& path) {
 
 bool FakeFileSystem::exists(const std::string& path) { return find(path) != nullptr; }
 
-platform::FileStatus FakeFileSystem::status(const std::string& path) {
-  platform::FileStatus st;
+platform::Result<platform::FileStatus> FakeFileSystem::status(const std::string& path) {
   const Entry* e = find(path);
-  if (e == nullptr) return st;
-  st.ok = true;
+  if (e == nullptr) return platform::Error{platform::kErrorFileNotFound};
+  platform::FileStatus st;
   st.is_dir = (e->node.attributes & platform::kAttrDirectory) != 0;
   return st;
 }
 
-std::optional<std::string> FakeFileSystem::search_executable(const std::string& name) {
+platform::Result<std::string> FakeFileSystem::search_executable(const std::string& name) {
   auto it = executables_.find(fold(name));
   if (it == executables_.end()) it = executables_.find(fold(name + ".exe"));
-  if (it == executables_.end()) return std::nullopt;
+  if (it == executables_.end()) return platform::Error{platform::kErrorFileNotFound};
   return it->second;
 }
 
-std::unique_ptr<platform::TextInput> FakeFileSystem::open_text_read(const std::string& path, int& error) {
+platform::Result<std::unique_ptr<platform::TextInput>> FakeFileSystem::open_text_read(const std::string& path) {
   auto full = full_path(path);
   Entry* e = full ? find(*full) : nullptr;
-  if (e == nullptr) {
-    error = ENOENT;
-    return nullptr;
-  }
-  if ((e->node.attributes & platform::kAttrDirectory) != 0) {
-    error = EACCES;
-    return nullptr;
-  }
-  error = 0;
-  return std::make_unique<StringInput>(e->node.content);
+  if (e == nullptr) return platform::Error{platform::kErrorFileNotFound};
+  // A folder cannot be opened as a file.
+  if ((e->node.attributes & platform::kAttrDirectory) != 0) return platform::Error{platform::kErrorAccessDenied};
+  return std::unique_ptr<platform::TextInput>(std::make_unique<StringInput>(e->node.content));
 }
 
-std::unique_ptr<platform::TextOutput> FakeFileSystem::create_text_write(const std::string& path, int& error) {
+platform::Result<std::unique_ptr<platform::TextOutput>> FakeFileSystem::create_text_write(const std::string& path) {
   auto full = full_path(path);
-  if (!full) {
-    error = ENOENT;
-    return nullptr;
-  }
+  if (!full) return platform::Error{full.error()};
   const std::string parent = parent_of(*full);
   const Entry* p = find(parent);
   if (p == nullptr || (p->node.attributes & platform::kAttrDirectory) == 0) {
-    error = ENOENT;
-    return nullptr;
+    return platform::Error{platform::kErrorPathNotFound};
   }
-  if (read_only_dirs_.count(fold(parent)) != 0) {
-    error = EACCES;
-    return nullptr;
+  if (auto denied = read_only_dirs_.find(fold(parent)); denied != read_only_dirs_.end()) {
+    return platform::Error{denied->second};
   }
   if (Entry* e = find(*full); e != nullptr && (e->node.attributes & platform::kAttrDirectory) != 0) {
-    error = EACCES;
-    return nullptr;
+    return platform::Error{platform::kErrorAccessDenied};
   }
   FakeNode& n = add_file(*full);
   n.content.clear();
   n.size = 0;
-  error = 0;
-  return std::make_unique<NodeOutput>(n);
+  return std::unique_ptr<platform::TextOutput>(std::make_unique<NodeOutput>(n));
 }
 
-bool FakeFileSystem::make_directory(const std::string& path) {
+platform::Status FakeFileSystem::make_directory(const std::string& path) {
   auto full = full_path(path);
-  if (!full) return false;
+  if (!full) return platform::Error{full.error()};
+  if (contains(*full)) return platform::ok_status();  // a file there too, as the systems answer
+  const Entry* parent = find(parent_of(*full));
+  if (parent == nullptr || (parent->node.attributes & platform::kAttrDirectory) == 0) {
+    return platform::Error{platform::kErrorPathNotFound};
+  }
   add_dir(*full);
-  return true;
+  return platform::ok_status();
 }
 
 }  // namespace kova::fake

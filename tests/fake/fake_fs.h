@@ -1,15 +1,16 @@
 // An in-memory file system with Windows paths (C:\..., \\server\share),
-// attributes, sizes, times, text files and injectable failures.
+// attributes, sizes, times, text files and injectable failures. Failures
+// carry the error numbers of platform/errors.h, as the backends give them.
 #pragma once
 
 #include <cstdint>
 #include <deque>
 #include <map>
-#include <optional>
-#include <set>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/errors.h"
 #include "platform/file_system.h"
 
 namespace kova::fake {
@@ -35,10 +36,17 @@ class FakeFileSystem final : public platform::FileSystem {
   bool contains(const std::string& path) const;
   FakeNode* node(const std::string& path);
   void set_cwd(const std::string& dir) { cwd_ = dir; }
-  void fail_search(const std::string& filespec) { failing_searches_.insert(fold(filespec)); }
+  // A search of exactly this filespec fails with code.
+  void fail_search(const std::string& filespec, uint32_t code = platform::kErrorAccessDenied) {
+    failing_searches_[fold(filespec)] = code;
+  }
+  // The filespec has no UTF-16 form: the conversion fails with code.
   void fail_conversion(const std::string& filespec, uint32_t code) { failing_conversions_[fold(filespec)] = code; }
   void add_executable(const std::string& name, const std::string& path) { executables_[fold(name)] = path; }
-  void deny_writes_below(const std::string& dir) { read_only_dirs_.insert(fold(dir)); }
+  // No file can be created in dir; the attempt fails with code.
+  void deny_writes_below(const std::string& dir, uint32_t code = platform::kErrorAccessDenied) {
+    read_only_dirs_[fold(dir)] = code;
+  }
   // Every search started, with the detail it asked for.
   std::vector<std::pair<std::string, platform::FindDetail>> searches;
 
@@ -46,18 +54,18 @@ class FakeFileSystem final : public platform::FileSystem {
   size_t max_path() const override { return 260; }
   bool has_drive_letters() const override { return true; }
   platform::FindStart find_first(const std::string& filespec, platform::FindDetail detail) override;
-  std::optional<std::string> full_path(const std::string& path) override;
-  std::optional<std::string> current_directory() override { return cwd_; }
+  platform::Result<std::string> full_path(const std::string& path) override;
+  platform::Result<std::string> current_directory() override { return cwd_; }
   int current_drive() override;
   bool is_root(const std::string& full) override;
   bool is_unc(const std::string& path) override;
   bool is_directory(const std::string& path) override;
   bool exists(const std::string& path) override;
-  platform::FileStatus status(const std::string& path) override;
-  std::optional<std::string> search_executable(const std::string& name) override;
-  std::unique_ptr<platform::TextInput> open_text_read(const std::string& path, int& error) override;
-  std::unique_ptr<platform::TextOutput> create_text_write(const std::string& path, int& error) override;
-  bool make_directory(const std::string& path) override;
+  platform::Result<platform::FileStatus> status(const std::string& path) override;
+  platform::Result<std::string> search_executable(const std::string& name) override;
+  platform::Result<std::unique_ptr<platform::TextInput>> open_text_read(const std::string& path) override;
+  platform::Result<std::unique_ptr<platform::TextOutput>> create_text_write(const std::string& path) override;
+  platform::Status make_directory(const std::string& path) override;
 
   static std::string fold(const std::string& s);
 
@@ -73,10 +81,10 @@ class FakeFileSystem final : public platform::FileSystem {
   std::deque<Entry> entries_;            // in the order added: the directory order
   std::map<std::string, size_t> index_;  // folded path -> entries_ index
   std::string cwd_ = "C:\\WORK";
-  std::set<std::string> failing_searches_;
+  std::map<std::string, uint32_t> failing_searches_;
   std::map<std::string, uint32_t> failing_conversions_;
   std::map<std::string, std::string> executables_;
-  std::set<std::string> read_only_dirs_;
+  std::map<std::string, uint32_t> read_only_dirs_;
 };
 
 }  // namespace kova::fake

@@ -1,6 +1,7 @@
 #include "fake/fake_services.h"
 
 #include "fake/fake_fs.h"
+#include "platform/errors.h"
 
 namespace kova::fake {
 
@@ -9,30 +10,28 @@ const FakeVolume* FakeVolumes::find(const std::string& key) const {
   return it == volumes.end() ? nullptr : &it->second;
 }
 
-bool FakeVolumes::volume_information(const std::string& root, std::string& label, std::string& fs_name) {
+platform::Result<platform::VolumeInformation> FakeVolumes::volume_information(const std::string& root) {
   queries.push_back("info " + root);
   const FakeVolume* v = find(root);
-  if (v == nullptr || !v->info_ok) return false;
-  label = v->label;
-  fs_name = v->fs_name;
-  return true;
+  if (v == nullptr) return platform::Error{platform::kErrorPathNotFound};
+  if (v->info_error != 0) return platform::Error{v->info_error};
+  return platform::VolumeInformation{v->label, v->fs_name};
 }
 
-bool FakeVolumes::cluster_size(const std::string& root, uint64_t& bytes) {
+platform::Result<uint64_t> FakeVolumes::cluster_size(const std::string& root) {
   queries.push_back("cluster " + root);
   const FakeVolume* v = find(root);
-  if (v == nullptr || !v->cluster_ok) return false;
-  bytes = v->cluster;
-  return true;
+  if (v == nullptr) return platform::Error{platform::kErrorPathNotFound};
+  if (v->cluster_error != 0) return platform::Error{v->cluster_error};
+  return v->cluster;
 }
 
-bool FakeVolumes::disk_space(const std::string& path, uint64_t& total, uint64_t& free_bytes) {
+platform::Result<platform::DiskSpace> FakeVolumes::disk_space(const std::string& path) {
   queries.push_back("space " + path);
   const FakeVolume* v = find(path);
-  if (v == nullptr || !v->space_ok) return false;
-  total = v->total;
-  free_bytes = v->free_bytes;
-  return true;
+  if (v == nullptr) return platform::Error{platform::kErrorPathNotFound};
+  if (v->space_error != 0) return platform::Error{v->space_error};
+  return platform::DiskSpace{v->total, v->free_bytes};
 }
 
 uint32_t FakeVolumes::logical_drives() {
@@ -48,11 +47,10 @@ uint32_t FakeVolumes::drive_type(const std::string& root) {
   return v == nullptr ? platform::kDriveNoRootDir : v->type;
 }
 
-bool FakeVolumes::universal_name(const std::string& root, std::string& out) {
+platform::Result<std::string> FakeVolumes::universal_name(const std::string& root) {
   const FakeVolume* v = find(root);
-  if (v == nullptr || v->universal.empty()) return false;
-  out = v->universal;
-  return true;
+  if (v == nullptr || v->universal.empty()) return platform::Error{kNotConnected};
+  return v->universal;
 }
 
 std::string FakeServices::error_text(uint32_t code) {
@@ -61,8 +59,8 @@ std::string FakeServices::error_text(uint32_t code) {
 }
 
 // Days from 1601-01-01 as the proleptic Gregorian calendar counts them.
-std::optional<platform::CalendarTime> FakeServices::to_local(uint64_t file_time) {
-  if (file_time >= 0x8000000000000000ULL) return std::nullopt;
+platform::Result<platform::CalendarTime> FakeServices::to_local(uint64_t file_time) {
+  if (file_time >= 0x8000000000000000ULL) return platform::Error{platform::kErrorInvalidParameter};
   uint64_t secs = file_time / 10000000ULL;
   platform::CalendarTime c;
   c.second = static_cast<int>(secs % 60);
@@ -88,19 +86,24 @@ std::optional<std::string> FakeServices::get_env(const std::string& name) {
   return it->second;
 }
 
-platform::FinalPathStatus FakeServices::final_path(const std::string& path, std::string& result) {
+platform::Result<std::string> FakeServices::final_path(const std::string& path) {
   auto it = final_paths.find(path);
-  if (it == final_paths.end()) return platform::FinalPathStatus::kOpenFailed;
-  result = it->second;
-  return platform::FinalPathStatus::kOk;
-}
-
-platform::ShortcutTarget FakeServices::read_shortcut(const std::string& path) {
-  auto it = shortcuts.find(path);
-  if (it == shortcuts.end()) return platform::ShortcutTarget{};
+  if (it == final_paths.end()) return platform::Error{platform::kErrorFileNotFound};
   return it->second;
 }
 
-int32_t FakeServices::get_configuration(char, std::vector<uint8_t>&) { return -1; }
+platform::Result<platform::ShortcutTarget> FakeServices::read_shortcut(const std::string& path) {
+  auto it = shortcuts.find(path);
+  if (it == shortcuts.end()) return platform::Error{platform::kErrorFileNotFound};
+  return it->second;
+}
+
+platform::Result<std::vector<uint8_t>> FakeServices::get_configuration(char drive_letter) {
+  auto it = configurations.find(drive_letter);
+  if (it == configurations.end()) return platform::Error{platform::kErrorFileNotFound};
+  std::vector<uint8_t> data = it->second;
+  data.resize(platform::kConfigurationBytes, 0);
+  return data;
+}
 
 }  // namespace kova::fake

@@ -1,9 +1,11 @@
 // Scripted volumes, captured debug output and standard output, an
-// environment of its own, and file times converted as UTC.
+// environment of its own, and file times converted as UTC. Failures carry
+// the error numbers of platform/errors.h, or the ones a test chose.
 #pragma once
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,31 +18,36 @@
 
 namespace kova::fake {
 
+// What Windows says of a drive that is no network connection.
+inline constexpr uint32_t kNotConnected = 2250;
+
 struct FakeVolume {
-  bool info_ok = true;
+  // 0: the question is answered; anything else is the error it fails with.
+  uint32_t info_error = 0;
   std::string label;
   std::string fs_name = "NTFS";
-  bool cluster_ok = true;
+  uint32_t cluster_error = 0;
   uint64_t cluster = 4096;
-  bool space_ok = true;
+  uint32_t space_error = 0;
   uint64_t total = 0;
   uint64_t free_bytes = 0;
   uint32_t type = platform::kDriveFixed;
-  std::string universal;
+  std::string universal;  // empty: no network connection
 };
 
 class FakeVolumes final : public platform::Volumes {
  public:
   // Keyed by the root or path the program asks about, folded to upper case.
+  // A key that is not there is a path on no volume.
   std::map<std::string, FakeVolume> volumes;
   std::vector<std::string> queries;
 
-  bool volume_information(const std::string& root, std::string& label, std::string& fs_name) override;
-  bool cluster_size(const std::string& root, uint64_t& bytes) override;
-  bool disk_space(const std::string& path, uint64_t& total, uint64_t& free_bytes) override;
+  platform::Result<platform::VolumeInformation> volume_information(const std::string& root) override;
+  platform::Result<uint64_t> cluster_size(const std::string& root) override;
+  platform::Result<platform::DiskSpace> disk_space(const std::string& path) override;
   uint32_t logical_drives() override;
   uint32_t drive_type(const std::string& root) override;
-  bool universal_name(const std::string& root, std::string& out) override;
+  platform::Result<std::string> universal_name(const std::string& root) override;
 
  private:
   const FakeVolume* find(const std::string& key) const;
@@ -56,28 +63,29 @@ class FakeServices final : public platform::Diagnostics,
   std::string out;  // everything written to standard output
   std::map<std::string, std::string> env;
   std::map<uint32_t, std::string> error_texts;
-  uint32_t error = 0;
   bool terminal = false;
   std::string config_dir;  // user_config_dir()
+  // By path; a path that is not there cannot be opened. An empty final path
+  // is one the system does not name.
   std::map<std::string, std::string> final_paths;
   std::map<std::string, platform::ShortcutTarget> shortcuts;
+  // By drive letter as asked; a letter that is not there has no device.
+  std::map<char, std::vector<uint8_t>> configurations;
 
   void debug_output(std::string_view text) override { traces.emplace_back(text); }
-  uint32_t last_error() override { return error; }
-  void set_last_error(uint32_t code) override { error = code; }
   std::string error_text(uint32_t code) override;
 
-  std::optional<platform::CalendarTime> to_local(uint64_t file_time) override;
+  platform::Result<platform::CalendarTime> to_local(uint64_t file_time) override;
 
   std::optional<std::string> get_env(const std::string& name) override;
   void write_stdout(std::string_view bytes) override { out.append(bytes); }
   bool stdout_is_terminal() override { return terminal; }
   std::string user_config_dir() override { return config_dir; }
 
-  platform::FinalPathStatus final_path(const std::string& path, std::string& result) override;
-  platform::ShortcutTarget read_shortcut(const std::string& path) override;
+  platform::Result<std::string> final_path(const std::string& path) override;
+  platform::Result<platform::ShortcutTarget> read_shortcut(const std::string& path) override;
 
-  int32_t get_configuration(char drive_letter, std::vector<uint8_t>& data) override;
+  platform::Result<std::vector<uint8_t>> get_configuration(char drive_letter) override;
 };
 
 }  // namespace kova::fake

@@ -8,8 +8,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 
-#include "platform/name_pattern.h"
+#include "platform/common/name_pattern.h"
 #include "platform/posix/file_times.h"
 #include "platform/utf.h"
 
@@ -77,17 +78,40 @@ bool fill_types(int dirfd, const char* name, unsigned char type, FindData& d) {
   return true;
 }
 
+struct DirCloser {
+  void operator()(DIR* d) const { closedir(d); }
+};
+using DirHandle = std::unique_ptr<DIR, DirCloser>;
+
+// Reads ahead to the first match, as the Windows search hands back its
+// first result when it starts: a pattern that matches nothing gives no
+// search at all.
 class DirectorySearch final : public DirSearch {
  public:
-  DirectorySearch(DIR* dir, std::string pattern, FindDetail detail)
-      : dir_(dir), pattern_(pattern), detail_(detail) {}
-  ~DirectorySearch() override { closedir(dir_); }
+  DirectorySearch(DirHandle dir, std::string_view pattern, FindDetail detail)
+      : dir_(std::move(dir)), pattern_(pattern), detail_(detail) {}
+
+  // Looks for the first result; false when nothing matches.
+  bool start() {
+    have_first_ = read(first_);
+    return have_first_;
+  }
 
   bool next(FindData& out) override {
-    const int fd = dirfd(dir_);
+    if (have_first_) {
+      have_first_ = false;
+      out = std::move(first_);
+      return true;
+    }
+    return read(out);
+  }
+
+ private:
+  bool read(FindData& out) {
+    const int fd = dirfd(dir_.get());
     for (;;) {
       errno = 0;
-      const dirent* ent = readdir(dir_);
+      const dirent* ent = readdir(dir_.get());
       if (ent == nullptr) return false;
       const std::string_view name(ent->d_name);
       if (!pattern_.matches(name)) continue;
@@ -104,10 +128,11 @@ class DirectorySearch final : public DirSearch {
     }
   }
 
- private:
-  DIR* dir_;
+  DirHandle dir_;
   NamePattern pattern_;
   FindDetail detail_;
+  FindData first_;
+  bool have_first_ = false;
 };
 
 // A search for one name without wildcards gives that entry alone.
@@ -129,28 +154,29 @@ class SingleSearch final : public DirSearch {
 }  // namespace
 
 FindStart find_first(const std::string& filespec, FindDetail detail) {
-  FindStart start;
   const size_t cut = filespec.rfind('/');
   std::string dir = cut == std::string::npos ? "." : cut == 0 ? "/" : filespec.substr(0, cut);
   std::string pattern = cut == std::string::npos ? filespec : filespec.substr(cut + 1);
-  if (pattern.empty()) return start;
+  // A filespec that ends in a separator names no entry.
+  if (pattern.empty()) return Error{ENOENT};
 
   if (!has_wildcards(pattern)) {
     const int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd < 0) return start;
+    if (dfd < 0) return Error{static_cast<uint32_t>(errno)};
     FindData d;
     const bool ok = fill_full(dfd, pattern.c_str(), d);
+    const int error = errno;
     close(dfd);
-    if (!ok) return start;
+    if (!ok) return Error{static_cast<uint32_t>(error)};
     set_name(d, pattern);
-    start.search = std::make_unique<SingleSearch>(std::move(d));
-    return start;
+    return std::unique_ptr<DirSearch>(std::make_unique<SingleSearch>(std::move(d)));
   }
 
-  DIR* dp = opendir(dir.c_str());
-  if (dp == nullptr) return start;
-  start.search = std::make_unique<DirectorySearch>(dp, std::move(pattern), detail);
-  return start;
+  DirHandle dp(opendir(dir.c_str()));
+  if (!dp) return Error{static_cast<uint32_t>(errno)};
+  auto search = std::make_unique<DirectorySearch>(std::move(dp), pattern, detail);
+  if (!search->start()) return Error{ENOENT};
+  return std::unique_ptr<DirSearch>(std::move(search));
 }
 
 }  // namespace kova::platform::posix

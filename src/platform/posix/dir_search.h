@@ -1,3 +1,4 @@
+// The directory search behind the POSIX file system.
 #pragma once
 
 #include "platform/file_system.h"

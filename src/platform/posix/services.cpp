@@ -1,6 +1,4 @@
 // The small POSIX services: process, diagnostics, clock, links, devices.
-#include "platform/posix/services.h"
-
 #include <fcntl.h>
 #include <limits.h>
 #include <time.h>
@@ -10,9 +8,44 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/backend.h"
 #include "platform/posix/file_times.h"
 
 namespace kova::platform::posix {
+
+namespace {
+
+class PosixProcess final : public Process {
+ public:
+  std::optional<std::string> get_env(const std::string& name) override;
+  void write_stdout(std::string_view bytes) override;
+  bool stdout_is_terminal() override;
+  std::string user_config_dir() override;
+};
+
+class PosixDiagnostics final : public Diagnostics {
+ public:
+  void debug_output(std::string_view text) override;
+  std::string error_text(uint32_t code) override;
+};
+
+class PosixClock final : public Clock {
+ public:
+  Result<CalendarTime> to_local(uint64_t file_time) override;
+};
+
+// No shell links: a shortcut file is a file like any other.
+class PosixLinks final : public Links {
+ public:
+  Result<std::string> final_path(const std::string& path) override;
+  Result<ShortcutTarget> read_shortcut(const std::string&) override { return Error{ENOTSUP}; }
+};
+
+// There are no drive letters to probe.
+class PosixDevices final : public Devices {
+ public:
+  Result<std::vector<uint8_t>> get_configuration(char) override { return Error{ENOTSUP}; }
+};
 
 std::optional<std::string> PosixProcess::get_env(const std::string& name) {
   const char* v = std::getenv(name.c_str());
@@ -53,18 +86,13 @@ void PosixDiagnostics::debug_output(std::string_view text) {
   // Nobody listens by default; KOVA_TRACE names a file that collects it.
   const char* path = std::getenv("KOVA_TRACE");
   if (path == nullptr || path[0] == '\0') return;
-  const int saved = errno;
   const int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
   if (fd >= 0) {
     ssize_t ignored = ::write(fd, text.data(), text.size());
     (void)ignored;
     ::close(fd);
   }
-  errno = saved;
 }
-
-uint32_t PosixDiagnostics::last_error() { return static_cast<uint32_t>(errno); }
-void PosixDiagnostics::set_last_error(uint32_t code) { errno = static_cast<int>(code); }
 
 std::string PosixDiagnostics::error_text(uint32_t code) {
   if (code == 0) return {};
@@ -74,15 +102,15 @@ std::string PosixDiagnostics::error_text(uint32_t code) {
   return std::string(s != nullptr ? s : "") + "\n";
 }
 
-std::optional<CalendarTime> PosixClock::to_local(uint64_t file_time) {
+Result<CalendarTime> PosixClock::to_local(uint64_t file_time) {
   // Windows converts no file time of 2^63 ticks or more.
-  if (file_time >= 0x8000000000000000ULL) return std::nullopt;
+  if (file_time >= 0x8000000000000000ULL) return Error{EINVAL};
   const int64_t ticks = static_cast<int64_t>(file_time) - kEpochTicks;
   int64_t secs = ticks / 10000000LL;
   if (ticks < 0 && ticks % 10000000LL != 0) --secs;
   const time_t t = static_cast<time_t>(secs);
   struct tm tmv;
-  if (localtime_r(&t, &tmv) == nullptr) return std::nullopt;
+  if (localtime_r(&t, &tmv) == nullptr) return Error{EOVERFLOW};
   CalendarTime c;
   c.year = tmv.tm_year + 1900;
   c.month = tmv.tm_mon + 1;
@@ -90,25 +118,26 @@ std::optional<CalendarTime> PosixClock::to_local(uint64_t file_time) {
   c.hour = tmv.tm_hour;
   c.minute = tmv.tm_min;
   c.second = tmv.tm_sec;
-  if (c.year < 1601 || c.year > 30827) return std::nullopt;  // outside what a FILETIME can show
+  if (c.year < 1601 || c.year > 30827) return Error{EINVAL};  // outside what a FILETIME can show
   return c;
 }
 
-FinalPathStatus PosixLinks::final_path(const std::string& path, std::string& out) {
+Result<std::string> PosixLinks::final_path(const std::string& path) {
   char buf[PATH_MAX];
-  if (realpath(path.c_str(), buf) == nullptr) return FinalPathStatus::kOpenFailed;
-  out = buf;
-  return FinalPathStatus::kOk;
+  if (realpath(path.c_str(), buf) == nullptr) return Error{static_cast<uint32_t>(errno)};
+  return std::string(buf);
 }
 
-ShortcutTarget PosixLinks::read_shortcut(const std::string&) {
-  ShortcutTarget t;
-  t.result = static_cast<int32_t>(0x80004001u);  // E_NOTIMPL: no shell-link object here
-  return t;
-}
-
-int32_t PosixDevices::get_configuration(char, std::vector<uint8_t>&) {
-  return -50;  // ERROR_NOT_SUPPORTED: there are no drive letters to probe
-}
+}  // namespace
 
 }  // namespace kova::platform::posix
+
+namespace kova::platform::backend {
+
+std::unique_ptr<Process> make_process() { return std::make_unique<posix::PosixProcess>(); }
+std::unique_ptr<Diagnostics> make_diagnostics() { return std::make_unique<posix::PosixDiagnostics>(); }
+std::unique_ptr<Clock> make_clock() { return std::make_unique<posix::PosixClock>(); }
+std::unique_ptr<Links> make_links() { return std::make_unique<posix::PosixLinks>(); }
+std::unique_ptr<Devices> make_devices() { return std::make_unique<posix::PosixDevices>(); }
+
+}  // namespace kova::platform::backend

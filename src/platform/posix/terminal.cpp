@@ -2,8 +2,6 @@
 // buffer, written before every read and at exit; the cursor is modelled as
 // the Win32 console moves it (on to the next row as soon as a row is full),
 // so the screen driver above finds the console it was written for.
-#include "platform/posix/terminal.h"
-
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -11,9 +9,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <deque>
+#include <memory>
 #include <string>
 
-#include "platform/key_sequence.h"
+#include "platform/common/key_sequence.h"
+#include "platform/backend.h"
 #include "platform/posix/terminal_modes.h"
 #include "platform/utf.h"
 
@@ -54,6 +55,68 @@ long long now_ms() {
   return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
+// The terminal on standard output as the console: a screen buffer the size
+// of the window, written with ANSI sequences, and a keyboard read raw.
+class Terminal final : public Console {
+ public:
+  Terminal() = default;
+  ~Terminal() override;
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  Status std_handle_valid(StdHandle which) override;
+  Result<ScreenBufferInfo> screen_buffer_info() override;
+  Status set_title(std::string_view title) override;
+  Result<uint32_t> get_mode() override;
+  Status set_mode(uint32_t mode) override;
+  void set_ctrl_handler(CtrlHandler handler) override;
+  void set_cursor(Coord pos) override;
+  void set_attribute(uint16_t attr) override;
+  void write(std::string_view bytes) override;
+  void fill_char(char ch, uint32_t count, Coord from) override;
+  void fill_attribute(uint16_t attr, uint32_t count, Coord from) override;
+  void scroll(SmallRect src, Coord dest, char fill_char, uint16_t fill_attr) override;
+  void set_output_code_page(uint32_t cp) override;
+  uint32_t output_code_page() override;
+  int getch() override;
+  bool kbhit() override;
+  void flush() override;
+
+ private:
+  struct Fill {
+    bool pending = false;
+    char ch = ' ';
+    uint32_t count = 0;
+    Coord from;
+  };
+
+  void open();
+  void ask_cursor_position();
+  void emit(std::string_view s);
+  void emit_attr(uint16_t attr);
+  void emit_cursor(Coord pos);
+  void draw_fill(uint16_t attr);
+  void commit_fill();
+  void advance(std::string_view bytes);
+  bool read_more(int timeout_ms);
+  void read_key();
+
+  bool opened_ = false;
+  bool is_terminal_ = false;
+  int in_fd_ = -1;         // the terminal's keyboard, -1 when there is none
+  bool own_in_fd_ = false;
+  uint32_t mode_ = 3;
+  uint16_t attr_ = 7;          // the current attribute of the console
+  uint16_t drawn_attr_ = 7;    // what the terminal's colours now show
+  Coord cursor_{};             // where the console's cursor stands
+  Coord size_{};
+  bool title_pushed_ = false;
+  Fill fill_;
+  std::string out_;            // sequences and text not yet written
+  std::string in_;             // bytes read but not yet decoded
+  std::deque<int> codes_;      // the second code of an extended key
+};
+
 }  // namespace
 
 Terminal::~Terminal() {
@@ -67,9 +130,10 @@ Terminal::~Terminal() {
   if (own_in_fd_) ::close(in_fd_);
 }
 
-bool Terminal::std_handle_valid(StdHandle which) {
+Status Terminal::std_handle_valid(StdHandle which) {
   const int fd = which == StdHandle::kOutput ? STDOUT_FILENO : STDIN_FILENO;
-  return fcntl(fd, F_GETFD) != -1 || errno != EBADF;
+  if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) return Error{EBADF};
+  return ok_status();
 }
 
 void Terminal::open() {
@@ -133,26 +197,21 @@ void Terminal::ask_cursor_position() {
   }
 }
 
-bool Terminal::screen_buffer_info(ScreenBufferInfo& out) {
+Result<ScreenBufferInfo> Terminal::screen_buffer_info() {
   if (!opened_) open();
-  if (!is_terminal_) {
-    errno = ENOTTY;
-    return false;
-  }
+  if (!is_terminal_) return Error{ENOTTY};
   commit_fill();
+  ScreenBufferInfo out;
   out.size = size_;
   out.cursor = cursor_;
   out.attributes = attr_;
   out.window = SmallRect{0, 0, static_cast<int16_t>(size_.x - 1), static_cast<int16_t>(size_.y - 1)};
   out.max_window = size_;
-  return true;
+  return out;
 }
 
-bool Terminal::set_title(std::string_view title) {
-  if (isatty(STDOUT_FILENO) != 1) {
-    errno = ENOTTY;
-    return false;
-  }
+Status Terminal::set_title(std::string_view title) {
+  if (isatty(STDOUT_FILENO) != 1) return Error{ENOTTY};
   // The terminal's own title goes on its title stack, to come back at exit.
   if (!title_pushed_) {
     emit("\x1b[22;0t");
@@ -163,17 +222,18 @@ bool Terminal::set_title(std::string_view title) {
   for (char c : title) seq.push_back(static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c);
   seq += "\x07";
   emit(seq);
-  return true;
+  return ok_status();
 }
 
-bool Terminal::get_mode(uint32_t& mode) {
-  mode = mode_;
-  return is_terminal_ || isatty(STDOUT_FILENO) == 1;
+Result<uint32_t> Terminal::get_mode() {
+  if (!is_terminal_ && isatty(STDOUT_FILENO) != 1) return Error{ENOTTY};
+  return mode_;
 }
 
-bool Terminal::set_mode(uint32_t mode) {
+Status Terminal::set_mode(uint32_t mode) {
   mode_ = mode;
-  return is_terminal_ || isatty(STDOUT_FILENO) == 1;
+  if (!is_terminal_ && isatty(STDOUT_FILENO) != 1) return Error{ENOTTY};
+  return ok_status();
 }
 
 // The signals are handled since the terminal was opened; the output mode
@@ -374,3 +434,9 @@ void Terminal::emit_cursor(Coord pos) {
 }
 
 }  // namespace kova::platform::posix
+
+namespace kova::platform::backend {
+
+std::unique_ptr<Console> make_console() { return std::make_unique<posix::Terminal>(); }
+
+}  // namespace kova::platform::backend

@@ -1,16 +1,18 @@
 // Volumes on POSIX: the mount that holds a path (from the kernel's mount
 // table), its statistics, and its label where udev publishes one.
-#include "platform/posix/volumes.h"
-
 #include <dirent.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/sysmacros.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
+
+#include "platform/backend.h"
 
 namespace kova::platform::posix {
 
@@ -117,11 +119,11 @@ bool find_mount(const std::string& path, MountEntry& best) {
 
 std::string label_of(const MountEntry& m) {
   const std::string dir = "/dev/disk/by-label";
-  DIR* d = opendir(dir.c_str());
-  if (d == nullptr) return {};
+  const std::unique_ptr<DIR, int (*)(DIR*)> d(opendir(dir.c_str()), closedir);
+  if (!d) return {};
   std::string label;
   const std::string device = m.source.compare(0, 5, "/dev/") == 0 ? resolved(m.source) : std::string();
-  while (dirent* ent = readdir(d)) {
+  while (dirent* ent = readdir(d.get())) {
     const std::string name = ent->d_name;
     if (name == "." || name == "..") continue;
     struct stat st;
@@ -132,39 +134,53 @@ std::string label_of(const MountEntry& m) {
       break;
     }
   }
-  closedir(d);
   return label;
 }
 
+Error last_errno() { return Error{static_cast<uint32_t>(errno)}; }
+
+class PosixVolumes final : public Volumes {
+ public:
+  Result<VolumeInformation> volume_information(const std::string& root) override {
+    struct statvfs sv;
+    if (root.empty()) return Error{ENOENT};
+    if (statvfs(root.c_str(), &sv) != 0) return last_errno();
+    MountEntry m;
+    if (!find_mount(root, m)) return Error{ENOENT};
+    VolumeInformation info;
+    info.file_system = m.fs_type;
+    info.label = label_of(m);
+    return info;
+  }
+
+  Result<uint64_t> cluster_size(const std::string& root) override {
+    struct statvfs sv;
+    if (root.empty()) return Error{ENOENT};
+    if (statvfs(root.c_str(), &sv) != 0) return last_errno();
+    return uint64_t{static_cast<uint32_t>(sv.f_frsize)};
+  }
+
+  Result<DiskSpace> disk_space(const std::string& path) override {
+    struct statvfs sv;
+    if (path.empty()) return Error{ENOENT};
+    if (statvfs(path.c_str(), &sv) != 0) return last_errno();
+    DiskSpace space;
+    space.total = static_cast<uint64_t>(sv.f_blocks) * sv.f_frsize;
+    space.free_bytes = static_cast<uint64_t>(sv.f_bfree) * sv.f_frsize;
+    return space;
+  }
+
+  uint32_t logical_drives() override { return 0; }
+  uint32_t drive_type(const std::string&) override { return kDriveNoRootDir; }
+  Result<std::string> universal_name(const std::string&) override { return Error{ENOTSUP}; }
+};
+
 }  // namespace
 
-bool PosixVolumes::volume_information(const std::string& root, std::string& label, std::string& fs_name) {
-  struct statvfs sv;
-  if (root.empty() || statvfs(root.c_str(), &sv) != 0) return false;
-  MountEntry m;
-  if (!find_mount(root, m)) return false;
-  fs_name = m.fs_type;
-  label = label_of(m);
-  return true;
-}
-
-bool PosixVolumes::cluster_size(const std::string& root, uint64_t& bytes) {
-  struct statvfs sv;
-  if (root.empty() || statvfs(root.c_str(), &sv) != 0) return false;
-  bytes = static_cast<uint32_t>(sv.f_frsize);
-  return true;
-}
-
-bool PosixVolumes::disk_space(const std::string& path, uint64_t& total, uint64_t& free_bytes) {
-  struct statvfs sv;
-  if (path.empty() || statvfs(path.c_str(), &sv) != 0) return false;
-  total = static_cast<uint64_t>(sv.f_blocks) * sv.f_frsize;
-  free_bytes = static_cast<uint64_t>(sv.f_bfree) * sv.f_frsize;
-  return true;
-}
-
-uint32_t PosixVolumes::logical_drives() { return 0; }
-uint32_t PosixVolumes::drive_type(const std::string&) { return kDriveNoRootDir; }
-bool PosixVolumes::universal_name(const std::string&, std::string&) { return false; }
-
 }  // namespace kova::platform::posix
+
+namespace kova::platform::backend {
+
+std::unique_ptr<Volumes> make_volumes() { return std::make_unique<posix::PosixVolumes>(); }
+
+}  // namespace kova::platform::backend

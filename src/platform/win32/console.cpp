@@ -1,11 +1,13 @@
 // The Win32 console. Keys are read as console input events rather than
 // through the run-time library's _getch: wine's _getch never sees Escape,
 // and the events give the same codes that _getch gives on Windows.
-#include "platform/win32/console.h"
-
 #include <windows.h>
 
+#include <deque>
+#include <memory>
 #include <string>
+
+#include "platform/backend.h"
 
 namespace kova::platform::win32 {
 
@@ -83,34 +85,71 @@ void key_codes(const INPUT_RECORD& rec, std::deque<int>& codes) {
   }
 }
 
-}  // namespace
+Status last_error_status() { return Error{GetLastError()}; }
 
-bool WinConsole::std_handle_valid(StdHandle which) {
-  return GetStdHandle(which == StdHandle::kOutput ? STD_OUTPUT_HANDLE : STD_INPUT_HANDLE) != INVALID_HANDLE_VALUE;
+// The screen-buffer calls on standard output, keys read as console input
+// events.
+class WinConsole final : public Console {
+ public:
+  Status std_handle_valid(StdHandle which) override;
+  Result<ScreenBufferInfo> screen_buffer_info() override;
+  Status set_title(std::string_view title) override;
+  Result<uint32_t> get_mode() override;
+  Status set_mode(uint32_t mode) override;
+  void set_ctrl_handler(CtrlHandler handler) override;
+  void set_cursor(Coord pos) override;
+  void set_attribute(uint16_t attr) override;
+  void write(std::string_view bytes) override;
+  void fill_char(char ch, uint32_t count, Coord from) override;
+  void fill_attribute(uint16_t attr, uint32_t count, Coord from) override;
+  void scroll(SmallRect src, Coord dest, char fill_char, uint16_t fill_attr) override;
+  void set_output_code_page(uint32_t cp) override;
+  uint32_t output_code_page() override;
+  int getch() override;
+  bool kbhit() override;
+
+ private:
+  void* input();  // the console's input buffer (a HANDLE)
+  void* input_ = nullptr;
+  bool input_tried_ = false;
+  std::deque<int> codes_;  // the codes of a key not yet returned
+};
+
+Status WinConsole::std_handle_valid(StdHandle which) {
+  if (GetStdHandle(which == StdHandle::kOutput ? STD_OUTPUT_HANDLE : STD_INPUT_HANDLE) == INVALID_HANDLE_VALUE) {
+    return last_error_status();
+  }
+  return ok_status();
 }
 
-bool WinConsole::screen_buffer_info(ScreenBufferInfo& result) {
+Result<ScreenBufferInfo> WinConsole::screen_buffer_info() {
   CONSOLE_SCREEN_BUFFER_INFO info;
-  if (!GetConsoleScreenBufferInfo(out(), &info)) return false;
+  if (!GetConsoleScreenBufferInfo(out(), &info)) return Error{GetLastError()};
+  ScreenBufferInfo result;
   result.size = Coord{info.dwSize.X, info.dwSize.Y};
   result.cursor = Coord{info.dwCursorPosition.X, info.dwCursorPosition.Y};
   result.attributes = info.wAttributes;
   result.window = SmallRect{info.srWindow.Left, info.srWindow.Top, info.srWindow.Right, info.srWindow.Bottom};
   result.max_window = Coord{info.dwMaximumWindowSize.X, info.dwMaximumWindowSize.Y};
   input();  // from the start on, keys reach the input events (see input())
-  return true;
+  return result;
 }
 
-bool WinConsole::set_title(std::string_view title) { return SetConsoleTitleA(std::string(title).c_str()) != 0; }
+Status WinConsole::set_title(std::string_view title) {
+  if (!SetConsoleTitleA(std::string(title).c_str())) return last_error_status();
+  return ok_status();
+}
 
-bool WinConsole::get_mode(uint32_t& mode) {
+Result<uint32_t> WinConsole::get_mode() {
   DWORD m = 0;
-  if (!GetConsoleMode(out(), &m)) return false;
-  mode = m;
-  return true;
+  if (!GetConsoleMode(out(), &m)) return Error{GetLastError()};
+  return static_cast<uint32_t>(m);
 }
 
-bool WinConsole::set_mode(uint32_t mode) { return SetConsoleMode(out(), mode) != 0; }
+Status WinConsole::set_mode(uint32_t mode) {
+  if (!SetConsoleMode(out(), mode)) return last_error_status();
+  return ok_status();
+}
 
 void WinConsole::set_ctrl_handler(CtrlHandler handler) {
   g_handler = handler;
@@ -194,4 +233,12 @@ bool WinConsole::kbhit() {
   }
 }
 
+}  // namespace
+
 }  // namespace kova::platform::win32
+
+namespace kova::platform::backend {
+
+std::unique_ptr<Console> make_console() { return std::make_unique<win32::WinConsole>(); }
+
+}  // namespace kova::platform::backend

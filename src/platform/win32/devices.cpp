@@ -7,14 +7,15 @@
 
 #include <cstddef>
 #include <cstring>
+#include <memory>
 
-#include "platform/win32/services.h"
+#include "platform/backend.h"
 
 namespace kova::platform::win32 {
 
 namespace {
 
-constexpr ULONG kDataLength = 192;
+constexpr ULONG kDataLength = kConfigurationBytes;
 
 // The pass-through header followed by the sense and data areas it names by
 // offset.
@@ -28,9 +29,13 @@ static_assert(sizeof(SCSI_PASS_THROUGH) == 56);
 static_assert(offsetof(PassThroughBlock, sense) == 60);
 static_assert(offsetof(PassThroughBlock, data) == 92);
 
-int32_t minus_last_error() { return -static_cast<int32_t>(GetLastError()); }
+// The device probe of optical drives.
+class WinDevices final : public Devices {
+ public:
+  Result<std::vector<uint8_t>> get_configuration(char drive_letter) override;
+};
 
-int32_t query(HANDLE device, std::vector<uint8_t>& data) {
+Result<std::vector<uint8_t>> query(HANDLE device) {
   STORAGE_PROPERTY_QUERY property;
   std::memset(&property, 0, sizeof property);
   property.PropertyId = StorageAdapterProperty;
@@ -40,7 +45,7 @@ int32_t query(HANDLE device, std::vector<uint8_t>& data) {
   DWORD returned = 0;
   if (!DeviceIoControl(device, IOCTL_STORAGE_QUERY_PROPERTY, &property, 12, answer, sizeof answer, &returned,
                        nullptr)) {
-    return minus_last_error();
+    return Error{GetLastError()};
   }
 
   PassThroughBlock block;
@@ -62,29 +67,30 @@ int32_t query(HANDLE device, std::vector<uint8_t>& data) {
   h.Cdb[7] = 0x00;  // allocation length, big-endian
   h.Cdb[8] = static_cast<UCHAR>(kDataLength);
   const DWORD out_size = offsetof(PassThroughBlock, data) + kDataLength;  // 284
-  if (!DeviceIoControl(device, IOCTL_SCSI_PASS_THROUGH, &block, sizeof(SCSI_PASS_THROUGH), &block, out_size,
-                       &returned, nullptr)) {
-    return minus_last_error();
-  }
-  if (h.ScsiStatus != 0) {
-    data.assign(kDataLength, 0);
-    return 0;
-  }
-  data.assign(block.data, block.data + kDataLength);
-  return 0;
+  // A command that fails or ends in a check condition is an answer without
+  // a profile: zeros, whose profile bytes name no media.
+  const bool answered = DeviceIoControl(device, IOCTL_SCSI_PASS_THROUGH, &block, sizeof(SCSI_PASS_THROUGH), &block,
+                                        out_size, &returned, nullptr) != FALSE;
+  if (!answered || h.ScsiStatus != 0) return std::vector<uint8_t>(kDataLength, 0);
+  return std::vector<uint8_t>(block.data, block.data + kDataLength);
 }
 
-}  // namespace
-
-int32_t WinDevices::get_configuration(char drive_letter, std::vector<uint8_t>& data) {
-  data.clear();
+Result<std::vector<uint8_t>> WinDevices::get_configuration(char drive_letter) {
   const char path[] = {'\\', '\\', '.', '\\', drive_letter, ':', '\0'};
   HANDLE device = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
                               nullptr);
-  if (device == INVALID_HANDLE_VALUE) return minus_last_error();
-  const int32_t result = query(device, data);
+  if (device == INVALID_HANDLE_VALUE) return Error{GetLastError()};
+  auto result = query(device);
   CloseHandle(device);
   return result;
 }
 
+}  // namespace
+
 }  // namespace kova::platform::win32
+
+namespace kova::platform::backend {
+
+std::unique_ptr<Devices> make_devices() { return std::make_unique<win32::WinDevices>(); }
+
+}  // namespace kova::platform::backend

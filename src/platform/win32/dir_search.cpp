@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <cwchar>
+#include <memory>
 #include <vector>
 
 namespace kova::platform::win32 {
@@ -82,25 +83,17 @@ class FindSearch final : public DirSearch {
 }  // namespace
 
 FindStart find_first(const std::string& filespec) {
-  FindStart start;
   const int need = MultiByteToWideChar(CP_ACP, 0, filespec.c_str(), -1, nullptr, 0);
-  if (need <= 0) {
-    start.convert_failed = true;
-    start.error = GetLastError();
-    return start;
-  }
+  if (need <= 0) return Error{kConversionFailed | GetLastError()};
   std::vector<wchar_t> wide(static_cast<size_t>(need));
   if (MultiByteToWideChar(CP_ACP, 0, filespec.c_str(), -1, wide.data(), need) <= 0) {
-    start.convert_failed = true;
-    start.error = GetLastError();
-    return start;
+    return Error{kConversionFailed | GetLastError()};
   }
   WIN32_FIND_DATAW first;
   HANDLE h = FindFirstFileExW(wide.data(), FindExInfoBasic, &first, FindExSearchNameMatch, nullptr,
                               FIND_FIRST_EX_LARGE_FETCH);
-  if (h == INVALID_HANDLE_VALUE) return start;
-  start.search = std::make_unique<FindSearch>(h, first);
-  return start;
+  if (h == INVALID_HANDLE_VALUE) return Error{GetLastError()};
+  return std::unique_ptr<DirSearch>(std::make_unique<FindSearch>(h, first));
 }
 
 }  // namespace kova::platform::win32

@@ -1,3 +1,4 @@
+// The directory search behind the Win32 file system.
 #pragma once
 
 #include "platform/file_system.h"

@@ -6,9 +6,10 @@
 #include <shlguid.h>
 #include <shobjidl.h>
 
+#include <memory>
 #include <vector>
 
-#include "platform/win32/services.h"
+#include "platform/backend.h"
 
 namespace kova::platform::win32 {
 
@@ -21,6 +22,12 @@ void release(T*& p) {
   if (p != nullptr) p->Release();
   p = nullptr;
 }
+
+class WinLinks final : public Links {
+ public:
+  Result<std::string> final_path(const std::string& path) override;
+  Result<ShortcutTarget> read_shortcut(const std::string& path) override;
+};
 
 // The text of a MAX_PATH buffer that the callee may have left unterminated.
 std::string bounded(char (&buffer)[MAX_PATH]) {
@@ -60,13 +67,19 @@ HRESULT read_link(const std::string& path, ShortcutTarget& out) {
   return hr;
 }
 
-}  // namespace
+// A failed COM step as an error number: the system's own where the result
+// wraps one, else the result's 32 bits.
+uint32_t com_error(HRESULT hr) {
+  const auto bits = static_cast<uint32_t>(hr);
+  if (HRESULT_FACILITY(hr) == FACILITY_WIN32 && FAILED(hr)) return static_cast<uint32_t>(HRESULT_CODE(hr));
+  return bits;
+}
 
-FinalPathStatus WinLinks::final_path(const std::string& path, std::string& out) {
+Result<std::string> WinLinks::final_path(const std::string& path) {
   HANDLE h = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return FinalPathStatus::kOpenFailed;
-  FinalPathStatus status = FinalPathStatus::kSizeZero;
+  if (h == INVALID_HANDLE_VALUE) return Error{GetLastError()};
+  std::string out;  // stays empty when the system names no final path
   const DWORD need = GetFinalPathNameByHandleA(h, nullptr, 0, 0);
   if (need != 0) {
     std::vector<char> buffer(kFinalPathBuffer, '\0');
@@ -78,22 +91,30 @@ FinalPathStatus WinLinks::final_path(const std::string& path, std::string& out) 
       n = GetFinalPathNameByHandleA(h, buffer.data(), static_cast<DWORD>(buffer.size()), 0);
       if (n >= buffer.size()) n = 0;
     }
-    if (n != 0) {
-      out.assign(buffer.data(), n);
-      status = FinalPathStatus::kOk;
-    }
+    if (n != 0) out.assign(buffer.data(), n);
   }
   CloseHandle(h);
-  return status;
-}
-
-// COM lives for one shortcut: initialised here and released right after.
-ShortcutTarget WinLinks::read_shortcut(const std::string& path) {
-  ShortcutTarget out;
-  const HRESULT init = CoInitialize(nullptr);
-  out.result = static_cast<int32_t>(read_link(path, out));
-  if (SUCCEEDED(init)) CoUninitialize();
   return out;
 }
 
+// COM lives for one shortcut: initialised here and released right after.
+Result<ShortcutTarget> WinLinks::read_shortcut(const std::string& path) {
+  ShortcutTarget out;
+  const HRESULT init = CoInitialize(nullptr);
+  const HRESULT hr = read_link(path, out);
+  if (SUCCEEDED(init)) CoUninitialize();
+  // Reading the arguments may succeed with a code other than S_OK; that
+  // counts as a failure too.
+  if (hr != S_OK) return Error{com_error(hr)};
+  return out;
+}
+
+}  // namespace
+
 }  // namespace kova::platform::win32
+
+namespace kova::platform::backend {
+
+std::unique_ptr<Links> make_links() { return std::make_unique<win32::WinLinks>(); }
+
+}  // namespace kova::platform::backend

@@ -1,22 +1,21 @@
-// The Win32 backend's platform.
+// The Win32 backend's platform: one object of each service for the life
+// of the process (the console puts the terminal back when it goes).
+#include "platform/backend.h"
 #include "platform/platform.h"
-#include "platform/win32/console.h"
-#include "platform/win32/file_system.h"
-#include "platform/win32/services.h"
-#include "platform/win32/volumes.h"
 
 namespace kova::platform {
 
 Platform native() {
-  static win32::WinFileSystem fs;
-  static win32::WinConsole console;
-  static win32::WinVolumes volumes;
-  static win32::WinDevices devices;
-  static win32::WinLinks links;
-  static win32::WinDiagnostics diag;
-  static win32::WinClock clock;
-  static win32::WinProcess process;
-  return Platform{&fs, &console, &volumes, &devices, &links, &diag, &clock, &process};
+  static const std::unique_ptr<FileSystem> fs = backend::make_file_system();
+  static const std::unique_ptr<Console> console = backend::make_console();
+  static const std::unique_ptr<Volumes> volumes = backend::make_volumes();
+  static const std::unique_ptr<Devices> devices = backend::make_devices();
+  static const std::unique_ptr<Links> links = backend::make_links();
+  static const std::unique_ptr<Diagnostics> diag = backend::make_diagnostics();
+  static const std::unique_ptr<Clock> clock = backend::make_clock();
+  static const std::unique_ptr<Process> process = backend::make_process();
+  return Platform{fs.get(), console.get(), volumes.get(), devices.get(),
+                  links.get(), diag.get(), clock.get(), process.get()};
 }
 
 }  // namespace kova::platform

@@ -1,12 +1,42 @@
 // The small Win32 services: environment and standard output, debugger
 // output and system texts, local time.
-#include "platform/win32/services.h"
-
 #include <windows.h>
 
+#include <memory>
 #include <vector>
 
+#include "platform/errors.h"
+#include "platform/backend.h"
+
 namespace kova::platform::win32 {
+
+// The names callers compare against are the system's own numbers.
+static_assert(kErrorFileNotFound == ERROR_FILE_NOT_FOUND && kErrorPathNotFound == ERROR_PATH_NOT_FOUND);
+static_assert(kErrorAccessDenied == ERROR_ACCESS_DENIED && kErrorInvalidHandle == ERROR_INVALID_HANDLE);
+static_assert(kErrorNotSupported == ERROR_NOT_SUPPORTED && kErrorInvalidParameter == ERROR_INVALID_PARAMETER);
+static_assert(kErrorNameTooLong == ERROR_FILENAME_EXCED_RANGE);
+
+namespace {
+
+class WinProcess final : public Process {
+ public:
+  std::optional<std::string> get_env(const std::string& name) override;
+  void write_stdout(std::string_view bytes) override;
+  bool stdout_is_terminal() override;
+  // Windows keeps the configuration beside the program.
+  std::string user_config_dir() override { return {}; }
+};
+
+class WinDiagnostics final : public Diagnostics {
+ public:
+  void debug_output(std::string_view text) override;
+  std::string error_text(uint32_t code) override;
+};
+
+class WinClock final : public Clock {
+ public:
+  Result<CalendarTime> to_local(uint64_t file_time) override;
+};
 
 std::optional<std::string> WinProcess::get_env(const std::string& name) {
   std::vector<char> buffer(256, '\0');
@@ -25,8 +55,6 @@ std::optional<std::string> WinProcess::get_env(const std::string& name) {
   return std::nullopt;
 }
 
-namespace {
-
 void write_all(HANDLE h, const char* p, size_t left) {
   while (left > 0) {
     const DWORD chunk = left > 0x10000 ? 0x10000 : static_cast<DWORD>(left);
@@ -44,8 +72,6 @@ void write_all(HANDLE h, const char* p, size_t left) {
     left -= written;
   }
 }
-
-}  // namespace
 
 // Text mode as the C runtime does it: every LF leaves as CR LF. The bytes
 // are translated into a block and written in large pieces.
@@ -72,16 +98,10 @@ bool WinProcess::stdout_is_terminal() {
   return GetFileType(h) == FILE_TYPE_CHAR;
 }
 
-// Windows keeps the configuration beside the program.
-std::string WinProcess::user_config_dir() { return {}; }
-
 void WinDiagnostics::debug_output(std::string_view text) {
   const std::string s(text);
   OutputDebugStringA(s.c_str());
 }
-
-uint32_t WinDiagnostics::last_error() { return GetLastError(); }
-void WinDiagnostics::set_last_error(uint32_t code) { SetLastError(code); }
 
 std::string WinDiagnostics::error_text(uint32_t code) {
   char* text = nullptr;
@@ -94,13 +114,13 @@ std::string WinDiagnostics::error_text(uint32_t code) {
   return result;
 }
 
-std::optional<CalendarTime> WinClock::to_local(uint64_t file_time) {
+Result<CalendarTime> WinClock::to_local(uint64_t file_time) {
   FILETIME utc;
   utc.dwLowDateTime = static_cast<DWORD>(file_time & 0xffffffffu);
   utc.dwHighDateTime = static_cast<DWORD>(file_time >> 32);
   FILETIME local;
   SYSTEMTIME st;
-  if (!FileTimeToLocalFileTime(&utc, &local) || !FileTimeToSystemTime(&local, &st)) return std::nullopt;
+  if (!FileTimeToLocalFileTime(&utc, &local) || !FileTimeToSystemTime(&local, &st)) return Error{GetLastError()};
   CalendarTime c;
   c.year = st.wYear;
   c.month = st.wMonth;
@@ -111,4 +131,14 @@ std::optional<CalendarTime> WinClock::to_local(uint64_t file_time) {
   return c;
 }
 
+}  // namespace
+
 }  // namespace kova::platform::win32
+
+namespace kova::platform::backend {
+
+std::unique_ptr<Process> make_process() { return std::make_unique<win32::WinProcess>(); }
+std::unique_ptr<Diagnostics> make_diagnostics() { return std::make_unique<win32::WinDiagnostics>(); }
+std::unique_ptr<Clock> make_clock() { return std::make_unique<win32::WinClock>(); }
+
+}  // namespace kova::platform::backend

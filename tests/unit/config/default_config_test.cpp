@@ -12,6 +12,7 @@
 #include "fake/fake_platform.h"
 #include "listing/exclusions.h"
 #include "core/file_list.h"
+#include "platform/errors.h"
 
 namespace kova {
 namespace {
@@ -138,7 +139,7 @@ std::map<std::string, int> listed_colors() {
 TEST(DefaultConfig, WrittenByteForByteFromTheCurrentSettings) {
   fake::FakePlatform p;
   run().ini_write_path = "C:\\WORK\\kova.ini";
-  write_default_config(run().ini_write_path);
+  write_default_config(run().ini_write_path, platform::kErrorFileNotFound);
   EXPECT_EQ(text_of(p, run().ini_write_path), kDefaultFile);
 
   // Read back, it changes no setting and brings every built-in colour.
@@ -159,7 +160,7 @@ TEST(DefaultConfig, ValuesAreTheSettingsOfTheMoment) {
   run().settings.sort = 3;
   run().settings.colorlogo = 0x4F;
   run().ini_write_path = "C:\\WORK\\kova.ini";
-  write_default_config(run().ini_write_path);
+  write_default_config(run().ini_write_path, platform::kErrorFileNotFound);
   const std::string text = text_of(p, run().ini_write_path);
   EXPECT_NE(text.find("\nsort=3      ; 0=ext"), std::string::npos);
   EXPECT_NE(text.find("\ncolorlogo=79\n"), std::string::npos);
@@ -168,11 +169,10 @@ TEST(DefaultConfig, ValuesAreTheSettingsOfTheMoment) {
 TEST(DefaultConfig, AnExistingFileIsNeverReplaced) {
   fake::FakePlatform p;
   run().settings.color = 0;  // the report on standard output, where the test reads it
-  p.services.error = 5;
   p.services.error_texts[5] = "Access is denied.\r\n";
   p.fs.add_file("C:\\BIN\\kova.ini").content = "sort=2\n";
   run().ini_write_path = "C:\\BIN\\kova.ini";
-  write_default_config(run().ini_write_path);
+  write_default_config(run().ini_write_path, 5);  // why reading it failed
   flush_output();
   EXPECT_EQ(text_of(p, run().ini_write_path), "sort=2\n");
   EXPECT_EQ(p.services.out, "path [C:\\BIN\\kova.ini]\nFindFirst: Access is denied.\r\n");
@@ -253,9 +253,8 @@ TEST(ConfigRun, AFileThatCannotBeWrittenIsReportedInColour10) {
   fake::FakePlatform p;
   p.console.attach(80, 25);
   p.fs.add_dir("C:\\BIN");
-  p.fs.deny_writes_below("C:\\BIN");
+  p.fs.deny_writes_below("C:\\BIN", 5);
   p.fs.add_file("C:\\WORK\\A.TXT", 1);
-  p.services.error = 5;
   p.services.error_texts[5] = "Access is denied.\r\n";
   ASSERT_EQ(p.run({"C:\\BIN\\kova.exe", "-c"}), 0);
   EXPECT_TRUE(screen_holds(p.console, "path [C:\\BIN\\kova.ini]", 10));
@@ -268,9 +267,8 @@ TEST(ConfigRun, AFileThatCannotBeWrittenIsReportedInColour10) {
 TEST(ConfigRun, TheFailureReportReachesRedirectedOutputPlain) {
   fake::FakePlatform p;  // no console: standard output is a file
   p.fs.add_dir("C:\\BIN");
-  p.fs.deny_writes_below("C:\\BIN");
+  p.fs.deny_writes_below("C:\\BIN", 5);
   p.fs.add_file("C:\\WORK\\A.TXT", 1);
-  p.services.error = 5;
   p.services.error_texts[5] = "Access is denied.\r\n";
   ASSERT_EQ(p.run({"C:\\BIN\\kova.exe", "-b"}), 0);
   EXPECT_EQ(p.services.out, "path [C:\\BIN\\kova.ini]\nFindFirst: Access is denied.\r\nA.TXT\n");

@@ -54,14 +54,13 @@ TEST_F(Driver, StartAttributeZeroCountsAsLightGreyOnBlack) {
 }
 
 TEST_F(Driver, FailedTitleAndModeCallsAreTracedAndWorkGoesOn) {
-  p.console.fail_title = true;
-  p.console.fail_mode = true;
-  p.services.error = 31;
+  p.console.title_error = 31;
+  p.console.mode_error = 87;  // each trace has the code of its own call
   open(20, 5);
   ASSERT_EQ(p.services.traces.size(), 3u);
   EXPECT_EQ(p.services.traces[0], "[31] SetConsoleTitle\n");
-  EXPECT_EQ(p.services.traces[1], "[31] GetConsoleMode\n");
-  EXPECT_EQ(p.services.traces[2], "[31] SetConsoleMode\n");
+  EXPECT_EQ(p.services.traces[1], "[87] GetConsoleMode\n");
+  EXPECT_EQ(p.services.traces[2], "[87] SetConsoleMode\n");
   EXPECT_FALSE(run().console.redirected);
   EXPECT_EQ(run().console.screen_rows, 5);
 }
@@ -78,8 +77,7 @@ TEST_F(Driver, NoScreenBufferMeansRedirectedWithAnAllZeroScreen) {
 TEST_F(Driver, MissingStandardHandlesEndTheRunWithStatusOne) {
   for (const bool output : {true, false}) {
     fake::FakePlatform q;
-    (output ? q.console.output_valid : q.console.input_valid) = false;
-    q.services.error = 6;
+    (output ? q.console.output_handle_error : q.console.input_handle_error) = 6;
     q.services.error_texts[6] = "The handle is invalid.\r\n";
     try {
       console_init("t");

@@ -1,5 +1,5 @@
 // Terminal key sequences to the codes the pause and the tree scan expect.
-#include "platform/key_sequence.h"
+#include "platform/common/key_sequence.h"
 
 #include <gtest/gtest.h>
 

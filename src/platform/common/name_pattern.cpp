@@ -1,4 +1,4 @@
-#include "platform/name_pattern.h"
+#include "platform/common/name_pattern.h"
 
 #include <string>
 #include <vector>
