@@ -68,6 +68,16 @@ file_entry* FileList::new_named_entry(std::string_view name) {
   return e;
 }
 
+void FileList::set_open_name(const file_entry* e, std::string_view name) {
+  const char* stored = store_name(name);
+  open_names_[e] = std::string_view(stored, name.size());
+}
+
+std::string_view FileList::open_name(const file_entry& e) const {
+  auto it = open_names_.find(&e);
+  return it != open_names_.end() ? it->second : e.filename();
+}
+
 void FileList::append(file_entry* e) {
   e->next = nullptr;
   if (head_ == nullptr) {

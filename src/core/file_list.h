@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "util/list_sort.h"
@@ -59,6 +60,12 @@ class FileList {
   file_entry* new_named_entry(std::string_view name);
   void append(file_entry* e);
 
+  // The name that opens an entry where it is not the name the listing
+  // shows (a Windows name kept in the ANSI code page has lost characters):
+  // kept for the few entries that are opened again, links and shortcuts.
+  void set_open_name(const file_entry* e, std::string_view name);
+  std::string_view open_name(const file_entry& e) const;
+
   // Drops every entry for which pred is true; their memory goes back with
   // the pools.
   template <typename Pred>
@@ -101,6 +108,8 @@ class FileList {
   std::vector<std::unique_ptr<char[]>> names_;
   size_t name_free_ = 0;
   char* name_at_ = nullptr;
+
+  std::unordered_map<const file_entry*, std::string_view> open_names_;
 
   file_entry* head_ = nullptr;
   file_entry* tail_ = nullptr;

@@ -7,6 +7,7 @@
 #include "console/output.h"
 #include "core/run_state.h"
 #include "listing/layout.h"
+#include "listing/targets.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/platform.h"
@@ -161,9 +162,9 @@ std::string attribute_field(uint16_t attrib, bool long_attr) {
   return s;
 }
 
-void print_cell_none(const file_entry&) {}
+void print_cell_none(const file_entry&, const CellSource&) {}
 
-void print_cell_1col(const file_entry& e) {
+void print_cell_1col(const file_entry& e, const CellSource& from) {
   if (e.is_dir != 0) {
     put_text(run().settings.colorsize, "               ");
   } else {
@@ -181,9 +182,10 @@ void print_cell_1col(const file_entry& e) {
   put_text(run().settings.colordate, date);
   put_text(run().settings.colortime, clock_field(t, true));
   print_name(e, false);
+  print_target_lines(e, from.dir, from.list != nullptr ? from.list->open_name(e) : e.filename());
 }
 
-void print_cell_2col(const file_entry& e) {
+void print_cell_2col(const file_entry& e, const CellSource&) {
   print_short_size(e);
   const platform::CalendarTime t = local_time(e.ftime);
   // "%02d-%3s-%02d " and "%02d:%02d "
@@ -199,11 +201,11 @@ void print_cell_2col(const file_entry& e) {
   print_name(e, true);
 }
 
-void print_cell_4col(const file_entry& e) {
+void print_cell_4col(const file_entry& e, const CellSource&) {
   print_short_size(e);
   print_name(e, true);
 }
 
-void print_cell_6col(const file_entry& e) { print_name(e, true); }
+void print_cell_6col(const file_entry& e, const CellSource&) { print_name(e, true); }
 
 }  // namespace kova

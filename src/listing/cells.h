@@ -11,13 +11,21 @@
 
 namespace kova {
 
-using CellPrinter = void (*)(const file_entry& e);
+// Where a cell's entry was listed: its directory group's directory
+// (separator included) and its list. The one-column cell opens links and
+// shortcuts by them for their target lines.
+struct CellSource {
+  std::string_view dir;
+  const FileList* list = nullptr;
+};
 
-void print_cell_none(const file_entry& e);
-void print_cell_1col(const file_entry& e);
-void print_cell_2col(const file_entry& e);
-void print_cell_4col(const file_entry& e);
-void print_cell_6col(const file_entry& e);
+using CellPrinter = void (*)(const file_entry& e, const CellSource& from);
+
+void print_cell_none(const file_entry& e, const CellSource& from);
+void print_cell_1col(const file_entry& e, const CellSource& from);
+void print_cell_2col(const file_entry& e, const CellSource& from);
+void print_cell_4col(const file_entry& e, const CellSource& from);
+void print_cell_6col(const file_entry& e, const CellSource& from);
 
 // Indexed by columns (0 to 6); the counts without a format print nothing.
 extern const std::array<CellPrinter, 7> cell_renderers;

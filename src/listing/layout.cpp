@@ -62,12 +62,13 @@ void fill_vertical(const ListingPage& page) {
 
   display_header(page.dir, page.volume, false);
   const CellPrinter print = cell_renderers[run().columns >= 0 && run().columns < 7 ? run().columns : 0];
+  const CellSource from{page.dir, &page.list};
   const uint32_t lines = rows + (rem != 0 ? 1 : 0);
   uint32_t printed = 0;
   for (uint32_t line = 0; line < lines; ++line) {
     for (uint32_t k = 0; k < c; ++k) {
       if (printed < n && column_next[k] != nullptr) {
-        print(*column_next[k]);
+        print(*column_next[k], from);
         column_next[k] = column_next[k]->next;
         ++printed;
       } else {
@@ -87,9 +88,10 @@ void fill_horizontal(const ListingPage& page) {
   compute_columns(page.totals.widest);
   display_header(page.dir, page.volume, false);
   const CellPrinter print = cell_renderers[run().columns >= 0 && run().columns < 7 ? run().columns : 0];
+  const CellSource from{page.dir, &page.list};
   uint32_t on_line = 0;
   for (const file_entry& e : page.list) {
-    print(e);
+    print(e, from);
     if (++on_line == run().listing.cells_per_line) {
       new_line();
       on_line = 0;

@@ -76,6 +76,7 @@ ReadResult read_files(const std::string& filespec, const ReadOptions& options, F
     if (d.wide_first) result.wide_names = true;
     if (options.assign_colors && options.rules != nullptr) assign_ext_color(*e, *options.rules, options.default_color);
     e->is_dir = static_cast<uint8_t>(e->attrib & platform::kAttrDirectory);
+    if (!d.open_name.empty()) list.set_open_name(e, d.open_name);
     list.append(e);
   }
   return result;

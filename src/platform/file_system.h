@@ -34,6 +34,11 @@ struct FindData {
   std::string name;
   uint32_t name_width = 0;  // UTF-16 code units of the name
   bool wide_first = false;
+  // Windows, for the entries the links calls open again (reparse points,
+  // names ending in ".lnk") whose name is held in the ANSI code page with
+  // characters beyond ASCII: the name as the search returned it, in UTF-8.
+  // Empty otherwise: then name itself is what the links calls take.
+  std::string open_name;
 };
 
 // What the caller will read of each result. Names-and-types lets the POSIX

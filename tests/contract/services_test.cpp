@@ -1,6 +1,6 @@
 // The small services on the fake and on the real backend: what both
-// promise, and what only the real one can show (a shell link written by
-// the system, a final path, standard output turned into a file).
+// promise, and what only the real one can show (standard output turned
+// into a file). Links have a suite of their own.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -18,13 +18,6 @@
 #include "platform/errors.h"
 #include "platform/links.h"
 #include "platform/process.h"
-
-#ifdef _WIN32
-#include <objbase.h>
-#include <objidl.h>
-#include <shlguid.h>
-#include <shobjidl.h>
-#endif
 
 namespace kova::contract {
 namespace {
@@ -76,7 +69,7 @@ TYPED_TEST(ServicesContract, ClockGivesLocalCalendarFieldsOrNothing) {
   EXPECT_NE(never.error(), 0u);
 }
 
-// Shell links and optical devices exist only where there are drive letters.
+// Optical devices exist only where there are drive letters.
 constexpr bool kPosix =
 #ifdef _WIN32
     false;
@@ -86,15 +79,14 @@ constexpr bool kPosix =
 
 TYPED_TEST(ServicesContract, MissingVariableAndMissingTargetsFailWithTheirError) {
   EXPECT_FALSE(this->p().process->get_env("KOVA_CONTRACT_UNSET_VARIABLE").has_value());
-  const auto target = this->p().links->final_path("no such file");
+  const auto target = this->p().links->final_path({"", "no such file"});
   ASSERT_FALSE(target.ok());
   EXPECT_EQ(target.error(), platform::kErrorFileNotFound);
+  const auto shortcut = this->p().links->read_shortcut({"", "no such file.lnk"});
+  ASSERT_FALSE(shortcut.ok());
+  EXPECT_EQ(shortcut.error(), platform::kErrorFileNotFound);
 
   const bool posix = TypeParam::kReal && kPosix;
-  const auto shortcut = this->p().links->read_shortcut("no such file.lnk");
-  ASSERT_FALSE(shortcut.ok());
-  EXPECT_EQ(shortcut.error(), posix ? platform::kErrorNotSupported : platform::kErrorFileNotFound);
-
   // No backend here has an optical drive behind this letter.
   const auto probe = this->p().devices->get_configuration('q');
   ASSERT_FALSE(probe.ok());
@@ -139,21 +131,6 @@ TEST_F(RealServices, EnvironmentValuesComeBackWhole) {
   EXPECT_EQ(p.process->get_env("KOVA_CONTRACT_VAR"), std::string());
 }
 
-TEST_F(RealServices, FinalPathOfAFileEndsInItsName) {
-  files.add_file("target.txt", 1);
-  const auto out = p.links->final_path(files.path("target.txt"));
-  ASSERT_TRUE(out.ok()) << out.error();
-  ASSERT_GE(out->size(), std::string("target.txt").size());
-  EXPECT_EQ(out->substr(out->size() - std::string("target.txt").size()), "target.txt") << *out;
-}
-
-TEST_F(RealServices, AFileThatIsNoShortcutReadsAsAFailure) {
-  files.add_file("broken.lnk", 40);
-  const auto t = p.links->read_shortcut(files.path("broken.lnk"));
-  ASSERT_FALSE(t.ok());
-  EXPECT_NE(t.error(), 0u);
-}
-
 #ifndef _WIN32
 TEST_F(RealServices, ConfigurationFolderIsAnAbsolutePathOrNone) {
   struct Case {
@@ -196,38 +173,6 @@ TEST_F(RealServices, ConfigurationFolderIsAnAbsolutePathOrNone) {
 #endif
 
 #ifdef _WIN32
-// A shortcut written through the same shell-link object.
-bool save_shortcut(const std::string& lnk, const char* target, const char* arguments) {
-  CoInitialize(nullptr);
-  IShellLinkA* link = nullptr;
-  bool ok = false;
-  if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
-                                 reinterpret_cast<void**>(&link)))) {
-    link->SetPath(target);
-    link->SetArguments(arguments);
-    IPersistFile* file = nullptr;
-    if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
-      wchar_t wide[MAX_PATH] = {};
-      MultiByteToWideChar(CP_ACP, 0, lnk.c_str(), -1, wide, MAX_PATH);
-      ok = SUCCEEDED(file->Save(wide, TRUE));
-      file->Release();
-    }
-    link->Release();
-  }
-  CoUninitialize();
-  return ok;
-}
-
-TEST_F(RealServices, ShortcutGivesItsStoredPathAndArguments) {
-  files.add_dir("folder");
-  const std::string lnk = files.path("explore.lnk");
-  ASSERT_TRUE(save_shortcut(lnk, files.path("folder").c_str(), "/e,\"Z:\\tmp\""));
-  const auto t = p.links->read_shortcut(lnk);
-  ASSERT_TRUE(t.ok()) << t.error();
-  EXPECT_EQ(t->path, files.path("folder"));
-  EXPECT_EQ(t->arguments, "/e,\"Z:\\tmp\"");
-}
-
 // Standard output pointed at a file for the length of one write.
 std::string captured_stdout(platform::Process& process, const std::string& file, const std::string& text) {
   HANDLE h = CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -86,14 +86,18 @@ std::optional<std::string> FakeServices::get_env(const std::string& name) {
   return it->second;
 }
 
-platform::Result<std::string> FakeServices::final_path(const std::string& path) {
-  auto it = final_paths.find(path);
+namespace {
+std::string key(const platform::EntryPath& entry) { return std::string(entry.dir) + std::string(entry.name); }
+}  // namespace
+
+platform::Result<std::string> FakeServices::final_path(const platform::EntryPath& entry) {
+  auto it = final_paths.find(key(entry));
   if (it == final_paths.end()) return platform::Error{platform::kErrorFileNotFound};
   return it->second;
 }
 
-platform::Result<platform::ShortcutTarget> FakeServices::read_shortcut(const std::string& path) {
-  auto it = shortcuts.find(path);
+platform::Result<platform::ShortcutTarget> FakeServices::read_shortcut(const platform::EntryPath& entry) {
+  auto it = shortcuts.find(key(entry));
   if (it == shortcuts.end()) return platform::Error{platform::kErrorFileNotFound};
   return it->second;
 }

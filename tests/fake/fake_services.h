@@ -65,8 +65,9 @@ class FakeServices final : public platform::Diagnostics,
   std::map<uint32_t, std::string> error_texts;
   bool terminal = false;
   std::string config_dir;  // user_config_dir()
-  // By path; a path that is not there cannot be opened. An empty final path
-  // is one the system does not name.
+  // Keyed by the entry's directory and name run together; a missing key
+  // fails as a missing file does. An empty final path is one the system
+  // does not name.
   std::map<std::string, std::string> final_paths;
   std::map<std::string, platform::ShortcutTarget> shortcuts;
   // By drive letter as asked; a letter that is not there has no device.
@@ -82,8 +83,8 @@ class FakeServices final : public platform::Diagnostics,
   bool stdout_is_terminal() override { return terminal; }
   std::string user_config_dir() override { return config_dir; }
 
-  platform::Result<std::string> final_path(const std::string& path) override;
-  platform::Result<platform::ShortcutTarget> read_shortcut(const std::string& path) override;
+  platform::Result<std::string> final_path(const platform::EntryPath& entry) override;
+  platform::Result<platform::ShortcutTarget> read_shortcut(const platform::EntryPath& entry) override;
 
   platform::Result<std::vector<uint8_t>> get_configuration(char drive_letter) override;
 };

@@ -1,6 +1,5 @@
-// The small POSIX services: process, diagnostics, clock, links, devices.
+// The small POSIX services: process, diagnostics, clock, devices.
 #include <fcntl.h>
-#include <limits.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -32,13 +31,6 @@ class PosixDiagnostics final : public Diagnostics {
 class PosixClock final : public Clock {
  public:
   Result<CalendarTime> to_local(uint64_t file_time) override;
-};
-
-// No shell links: a shortcut file is a file like any other.
-class PosixLinks final : public Links {
- public:
-  Result<std::string> final_path(const std::string& path) override;
-  Result<ShortcutTarget> read_shortcut(const std::string&) override { return Error{ENOTSUP}; }
 };
 
 // There are no drive letters to probe.
@@ -122,12 +114,6 @@ Result<CalendarTime> PosixClock::to_local(uint64_t file_time) {
   return c;
 }
 
-Result<std::string> PosixLinks::final_path(const std::string& path) {
-  char buf[PATH_MAX];
-  if (realpath(path.c_str(), buf) == nullptr) return Error{static_cast<uint32_t>(errno)};
-  return std::string(buf);
-}
-
 }  // namespace
 
 }  // namespace kova::platform::posix
@@ -137,7 +123,6 @@ namespace kova::platform::backend {
 std::unique_ptr<Process> make_process() { return std::make_unique<posix::PosixProcess>(); }
 std::unique_ptr<Diagnostics> make_diagnostics() { return std::make_unique<posix::PosixDiagnostics>(); }
 std::unique_ptr<Clock> make_clock() { return std::make_unique<posix::PosixClock>(); }
-std::unique_ptr<Links> make_links() { return std::make_unique<posix::PosixLinks>(); }
 std::unique_ptr<Devices> make_devices() { return std::make_unique<posix::PosixDevices>(); }
 
 }  // namespace kova::platform::backend

@@ -34,6 +34,19 @@ bool narrow(UINT code_page, const wchar_t* text, int units, std::string& out) {
   return true;
 }
 
+bool ends_in_lnk(const wchar_t* name, size_t units) {
+  if (units < 4) return false;
+  const wchar_t* e = name + units - 4;
+  return e[0] == L'.' && (e[1] | 0x20) == L'l' && (e[2] | 0x20) == L'n' && (e[3] | 0x20) == L'k';
+}
+
+bool ascii(const std::string& s) {
+  for (char c : s) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
 void fill(const WIN32_FIND_DATAW& w, FindData& d) {
   d.attributes = w.dwFileAttributes;
   d.creation_time = ticks(w.ftCreationTime);
@@ -51,6 +64,10 @@ void fill(const WIN32_FIND_DATAW& w, FindData& d) {
     // the width right and the entry listed.
     d.name.assign(units, '?');
   }
+  // The ANSI form may have lost characters; an entry that is opened again
+  // keeps its name whole.
+  const bool reopened = (w.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 || ends_in_lnk(w.cFileName, units);
+  if (reopened && !d.wide_first && !ascii(d.name)) narrow(CP_UTF8, w.cFileName, static_cast<int>(units), d.open_name);
 }
 
 class FindSearch final : public DirSearch {

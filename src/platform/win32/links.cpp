@@ -1,5 +1,7 @@
 // Where links lead on Windows: the final path of the file that opening a
-// reparse point reaches, and the target stored in a shell link.
+// reparse point reaches, and the target stored in a shell link. Both open
+// the entry by its UTF-16 path, built from the name as the search returned
+// it: the ANSI name the listing shows may stand for another file or none.
 #include <windows.h>
 #include <objbase.h>
 #include <objidl.h>
@@ -15,7 +17,32 @@ namespace kova::platform::win32 {
 
 namespace {
 
-constexpr DWORD kFinalPathBuffer = 1024;
+class WinLinks final : public Links {
+ public:
+  Result<std::string> final_path(const EntryPath& entry) override;
+  Result<ShortcutTarget> read_shortcut(const EntryPath& entry) override;
+};
+
+std::wstring widened(UINT code_page, std::string_view text) {
+  if (text.empty()) return {};
+  const int n = static_cast<int>(text.size());
+  const int need = MultiByteToWideChar(code_page, 0, text.data(), n, nullptr, 0);
+  if (need <= 0) return {};
+  std::wstring w(static_cast<size_t>(need), L'\0');
+  const int got = MultiByteToWideChar(code_page, 0, text.data(), n, w.data(), need);
+  w.resize(got > 0 ? static_cast<size_t>(got) : 0);
+  return w;
+}
+
+// "%s\\%s": the directory ends in a backslash already, and the doubled one
+// is accepted by the file system; no directory leaves the name relative.
+// Empty when a part does not convert.
+std::wstring entry_path(const EntryPath& entry) {
+  const std::wstring dir = widened(CP_ACP, entry.dir);
+  const std::wstring name = widened(CP_UTF8, entry.name);
+  if (name.empty() || dir.empty() != entry.dir.empty()) return {};
+  return dir.empty() ? name : dir + L"\\" + name;
+}
 
 template <class T>
 void release(T*& p) {
@@ -23,34 +50,30 @@ void release(T*& p) {
   p = nullptr;
 }
 
-class WinLinks final : public Links {
- public:
-  Result<std::string> final_path(const std::string& path) override;
-  Result<ShortcutTarget> read_shortcut(const std::string& path) override;
-};
-
 // The text of a MAX_PATH buffer that the callee may have left unterminated.
 std::string bounded(char (&buffer)[MAX_PATH]) {
   buffer[MAX_PATH - 1] = '\0';
   return std::string(buffer);
 }
 
-HRESULT read_link(const std::string& path, ShortcutTarget& out) {
+Error com_error(HRESULT hr) {
+  if (HRESULT_FACILITY(hr) == FACILITY_WIN32) return Error{static_cast<uint32_t>(HRESULT_CODE(hr))};
+  return Error{static_cast<uint32_t>(hr)};
+}
+
+// Reading a link must neither ask the user nor rewrite the file: no dialog
+// when the target is gone, no search for it, no update of the shortcut.
+const DWORD kResolveFlags = static_cast<DWORD>(SLR_NO_UI) | SLR_NOUPDATE | SLR_NOSEARCH | SLR_NOTRACK;
+
+HRESULT read_link(const std::wstring& path, ShortcutTarget& out) {
   IShellLinkA* link = nullptr;
   HRESULT hr = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
                                 reinterpret_cast<void**>(&link));
   if (FAILED(hr)) return hr;
   IPersistFile* file = nullptr;
   hr = link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file));
-  if (FAILED(hr)) {
-    release(link);
-    return hr;
-  }
-  wchar_t wide[MAX_PATH] = {};
-  // A path that does not convert leaves the name empty, and the load fails.
-  if (MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH) == 0) wide[0] = L'\0';
-  hr = file->Load(wide, STGM_READ);
-  if (SUCCEEDED(hr)) hr = link->Resolve(nullptr, SLR_UPDATE);
+  if (SUCCEEDED(hr)) hr = file->Load(path.c_str(), STGM_READ);
+  if (SUCCEEDED(hr)) hr = link->Resolve(nullptr, kResolveFlags);
   if (SUCCEEDED(hr)) {
     char target[MAX_PATH] = {};
     WIN32_FIND_DATAA unused;
@@ -67,45 +90,39 @@ HRESULT read_link(const std::string& path, ShortcutTarget& out) {
   return hr;
 }
 
-// A failed COM step as an error number: the system's own where the result
-// wraps one, else the result's 32 bits.
-uint32_t com_error(HRESULT hr) {
-  const auto bits = static_cast<uint32_t>(hr);
-  if (HRESULT_FACILITY(hr) == FACILITY_WIN32 && FAILED(hr)) return static_cast<uint32_t>(HRESULT_CODE(hr));
-  return bits;
-}
-
-Result<std::string> WinLinks::final_path(const std::string& path) {
-  HANDLE h = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+Result<std::string> WinLinks::final_path(const EntryPath& entry) {
+  const std::wstring path = entry_path(entry);
+  if (path.empty()) return Error{ERROR_NO_UNICODE_TRANSLATION};
+  HANDLE h = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return Error{GetLastError()};
-  std::string out;  // stays empty when the system names no final path
-  const DWORD need = GetFinalPathNameByHandleA(h, nullptr, 0, 0);
-  if (need != 0) {
-    std::vector<char> buffer(kFinalPathBuffer, '\0');
-    DWORD n = GetFinalPathNameByHandleA(h, buffer.data(), kFinalPathBuffer, 0);
-    if (n >= kFinalPathBuffer) {
-      // Too long for the usual buffer: the answer is the size it needs, so
-      // read the whole path rather than show a stale or cut one.
-      buffer.assign(static_cast<size_t>(n) + 1, '\0');
-      n = GetFinalPathNameByHandleA(h, buffer.data(), static_cast<DWORD>(buffer.size()), 0);
-      if (n >= buffer.size()) n = 0;
+  // The size first, then the whole path, however long: a path that grew
+  // between the calls is asked for again.
+  std::string out;
+  DWORD need = GetFinalPathNameByHandleA(h, nullptr, 0, 0);
+  for (int attempt = 0; need != 0 && attempt < 3; ++attempt) {
+    std::vector<char> buffer(static_cast<size_t>(need) + 1, '\0');
+    const DWORD n = GetFinalPathNameByHandleA(h, buffer.data(), static_cast<DWORD>(buffer.size()), 0);
+    if (n != 0 && n < buffer.size()) {
+      out.assign(buffer.data(), n);
+      break;
     }
-    if (n != 0) out.assign(buffer.data(), n);
+    need = n;
   }
   CloseHandle(h);
   return out;
 }
 
 // COM lives for one shortcut: initialised here and released right after.
-Result<ShortcutTarget> WinLinks::read_shortcut(const std::string& path) {
+Result<ShortcutTarget> WinLinks::read_shortcut(const EntryPath& entry) {
+  const std::wstring path = entry_path(entry);
+  if (path.empty()) return Error{ERROR_NO_UNICODE_TRANSLATION};
   ShortcutTarget out;
   const HRESULT init = CoInitialize(nullptr);
   const HRESULT hr = read_link(path, out);
   if (SUCCEEDED(init)) CoUninitialize();
-  // Reading the arguments may succeed with a code other than S_OK; that
-  // counts as a failure too.
-  if (hr != S_OK) return Error{com_error(hr)};
+  if (FAILED(hr)) return com_error(hr);
+  if (hr != S_OK) return Error{static_cast<uint32_t>(hr)};
   return out;
 }
 

@@ -60,7 +60,7 @@ TEST_F(Cells, UnitLettersToggleTheIntensityOfTheSizeColour) {
   run().settings.color = 1;  // colour mode: the console records each cell's attribute
   const file_entry& big = add("big.iso", 200000000);
   run().listing.name_field_width = 0;
-  print_cell_4col(big);
+  print_cell_4col(big, CellSource{});
   flush_output();
   EXPECT_EQ(p.console.row_text(0).substr(0, 14), "  200M big.iso");
   EXPECT_EQ(p.console.cell(1, 0).attr, run().settings.colorsize);
@@ -74,13 +74,13 @@ TEST_F(Cells, OneColumnCellShowsEverythingAndTheTimeInLocalFields) {
   f.ftime = t;
   file_entry& d = add("docs", 0, true, 0);
   d.ftime = t;
-  print_cell_1col(f);
+  print_cell_1col(f, CellSource{});
   new_line();
-  print_cell_1col(d);
+  print_cell_1col(d, CellSource{});
   new_line();
   run().settings.long_attr = 1;
   run().settings.sizeopt = 1;
-  print_cell_1col(f);
+  print_cell_1col(f, CellSource{});
   new_line();
   const auto out = lines(take());
   EXPECT_EQ(out[0], "     1,234,567 a_____ Mar 04, 2026 05:06:07 notes.txt");
@@ -92,19 +92,19 @@ TEST_F(Cells, TwoColumnCellAndTheNameFiller) {
   file_entry& f = add("a.c", 999999);
   f.ftime = 13417074367ULL * 10000000ULL;
   run().listing.name_field_width = 6;
-  print_cell_2col(f);
-  print_cell_2col(add("dir", 0, true));
+  print_cell_2col(f, CellSource{});
+  print_cell_2col(add("dir", 0, true), CellSource{});
   run().listing.name_field_width = 2;  // narrower than the name: no filler
-  print_cell_6col(f);
+  print_cell_6col(f, CellSource{});
   EXPECT_EQ(take(), "999999 04-Mar-26 05:06 a.c    [DIR] 01-Jan-01 00:00 dir   a.c");
 }
 
 TEST_F(Cells, UnconvertibleTimeShowsZerosInJanuary) {
   file_entry& f = add("odd", 1);
   f.ftime = 0x8000000000000000ULL;  // the fake cannot convert it
-  print_cell_1col(f);
+  print_cell_1col(f, CellSource{});
   run().listing.name_field_width = 0;
-  print_cell_2col(f);
+  print_cell_2col(f, CellSource{});
   EXPECT_EQ(take(), "             1 a_____ Jan 00, 0000 00:00:00 odd     1 00-Jan-00 00:00 odd");
 }
 

@@ -1,0 +1,71 @@
+#include "listing/targets.h"
+
+#include "console/output.h"
+#include "core/run_state.h"
+#include "diag/trace.h"
+#include "listing/cells.h"
+#include "platform/file_system.h"
+#include "platform/platform.h"
+
+namespace kova {
+
+namespace {
+
+// 15 blanks under the size field and the arrow under the attributes.
+void begin_target_line() {
+  new_line();
+  put_text(run().settings.colorsize, "               ");
+  put_text(run().settings.colorattr, "=====> ");
+}
+
+// A target is text from outside like a name: shown with control
+// characters made safe.
+void put_target(uint8_t colour, std::string_view text) { put_field(colour, text, text_width(text)); }
+
+void print_reparse_line(const file_entry& e, const platform::EntryPath& entry) {
+  begin_target_line();
+  const auto final = platform::links().final_path(entry);
+  if (!final) {
+    put_text(e.ext_color, "cannot create file ");
+  } else if (final->empty()) {
+    put_text(e.ext_color, "dest file size is 0 ");
+  } else {
+    put_target(e.ext_color, *final);
+    put_text(e.ext_color, " ");
+  }
+}
+
+// No line at all, not even its line break, when the shortcut cannot be
+// read. Its path goes to the debug output first, as the listing names it.
+void print_shortcut_line(const file_entry& e, std::string_view dir, const platform::EntryPath& entry) {
+  std::string shown(dir);
+  shown += platform::fs().separator();
+  shown += e.filename();
+  trace("[%s]\n", shown.c_str());
+  const auto target = platform::links().read_shortcut(entry);
+  if (!target) return;
+  begin_target_line();
+  put_target(e.ext_color, shortcut_text(*target));
+}
+
+}  // namespace
+
+std::string shortcut_text(const platform::ShortcutTarget& target) {
+  const std::string& args = target.arguments;
+  if (args.compare(0, 3, "/e,") != 0) return target.path;
+  std::string rest = args.substr(3);
+  if (rest.empty() || rest.front() != '"') return rest;
+  rest.erase(0, 1);
+  const size_t close = rest.rfind('"');
+  if (close != std::string::npos) rest.resize(close);
+  return rest;
+}
+
+void print_target_lines(const file_entry& e, std::string_view dir, std::string_view open_name) {
+  if (e.is_dir != 0) return;
+  const platform::EntryPath entry{dir, open_name};
+  if ((e.attrib & platform::kAttrReparse) != 0) print_reparse_line(e, entry);
+  if (e.is_shortcut != 0) print_shortcut_line(e, dir, entry);
+}
+
+}  // namespace kova
