@@ -197,7 +197,7 @@ void run_report(RunState& state) {
   } else if (settings.show_about != 0) {
     show_lines(about_lines);
   } else if (settings.drive_summary != 0) {
-    show_drive_summary();
+    show_drive_summary(settings);
   } else {
     if (state.specs.filespec_count == 0) add_filespec(".");
     std::sort(state.specs.filespec_list.begin(), state.specs.filespec_list.end());

@@ -1,14 +1,155 @@
 #include "drives/drive_summary.h"
 
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "console/output.h"
-#include "core/run_state.h"
+#include "core/volume_info.h"
+#include "drives/media_probe.h"
+#include "drives/volume.h"
+#include "platform/platform.h"
+#include "platform/utf.h"
+#include "platform/volumes.h"
+#include "util/commas.h"
 
 namespace kova {
 
-// The drive summary is not built yet: say so rather than print nothing.
-void show_drive_summary() {
-  put_text(run().settings.colordefalt, "The drive summary is not available in this version.");
-  new_line();
+namespace {
+
+constexpr std::string_view kTitle =
+    "                               Disk Drive Summary                              \n\r";
+constexpr std::string_view kFreeTitles =
+    "   file sys      total space          free space     [Cluster Size] UNC path \n";
+constexpr std::string_view kUsedTitles =
+    "   file sys      total space          used space     [Cluster Size] UNC path \n";
+constexpr std::string_view kTitleRule =
+    "   ========  ==================  ==================  ========================\n";
+constexpr std::string_view kNoMedia = "           no media present\n";
+// Where the drive column ends: the letter and colon, then a blank.
+constexpr size_t kDriveColumn = 2;
+
+uint32_t screen_width(std::string_view text) {
+  return utf8_output() ? platform::utf16_width(text) : static_cast<uint32_t>(text.size());
+}
+
+// printf's "%*s": right-aligned, never cut.
+std::string right_aligned(std::string_view text, size_t width) {
+  std::string s;
+  if (text.size() < width) s.assign(width - text.size(), ' ');
+  s += text;
+  return s;
+}
+
+// printf's "%-*s" of a text that comes from the system: the text goes out
+// as a name (no byte of it can steer a terminal), the blanks after it.
+void put_left_aligned(uint8_t attr, std::string_view text, size_t width) {
+  put_field(attr, text, screen_width(text));
+  if (text.size() < width) put_text(attr, std::string(width - text.size(), ' '));
+}
+
+// The drive column: a drive letter and its colon, or a mount point. A name
+// too long for the column stands on a line of its own, and the values
+// follow on the next line at the column they always have.
+void put_drive_name(uint8_t attr, const std::string& name) {
+  if (screen_width(name) <= kDriveColumn) {
+    put_left_aligned(attr, name, kDriveColumn);
+    put_text(attr, " ");
+    return;
+  }
+  put_field(attr, name, screen_width(name));
+  put_text(attr, "\n   ");
+}
+
+// "%-9s %18s  %18s  ": the file system and the two size columns.
+void put_sizes(uint8_t attr, std::string_view fs_name, uint64_t total, uint64_t second) {
+  put_left_aligned(attr, fs_name, 9);
+  put_text(attr, " " + right_aligned(format_with_commas(total), 18) + "  " +
+                     right_aligned(format_with_commas(second), 18) + "  ");
+}
+
+std::string_view type_name(uint32_t type, const std::string& root) {
+  switch (type) {
+    case platform::kDriveNoRootDir:
+      return "NoRootDir";
+    case platform::kDriveRemovable:
+      return "removable";
+    case platform::kDriveFixed:
+      return "fixed";
+    case platform::kDriveRemote:
+      return "remote";
+    case platform::kDriveCdrom:
+      return optical_media_name(root);
+    case platform::kDriveRamdisk:
+      return "ramdisk";
+    default:
+      return "unknown";
+  }
+}
+
+struct Sums {
+  uint64_t total = 0;
+  uint64_t second = 0;
+};
+
+void show_drive(const Settings& settings, const platform::Drive& drive, Sums& sums) {
+  platform::Volumes& volumes = platform::volumes();
+  const uint32_t type = volumes.drive_type(drive.root);
+  const VolumeInfo volume = query_volume(drive.root);
+  if (!volume.label_read) {
+    put_drive_name(settings.colordefalt, drive.name);
+    put_left_aligned(settings.colordefalt, type_name(type, drive.root), 9);
+    put_text(settings.colordefalt, " " + right_aligned(" ", 18) + "  " + right_aligned(" ", 18));
+    put_text(settings.colordefalt, kNoMedia);
+    return;
+  }
+  const uint64_t second =
+      settings.drive_summary == 2 ? volume.total_bytes - volume.free_bytes : volume.free_bytes;
+  if (type == platform::kDriveRemote) {
+    // A network drive is somebody else's disk: shown, never summed.
+    put_drive_name(settings.colordir, drive.name);
+    put_sizes(settings.colordir, volume.fs_name, volume.total_bytes, second);
+    if (const auto unc = volumes.universal_name(drive.root)) {
+      put_field(settings.colordir, *unc, screen_width(*unc));
+      put_text(settings.colordir, "\n");
+    } else {
+      put_text(settings.colordir, "Network Drive\n");
+    }
+    return;
+  }
+  put_drive_name(settings.colordefalt, drive.name);
+  put_sizes(settings.colordefalt, volume.fs_name, volume.total_bytes, second);
+  sums.second += second;
+  sums.total += volume.total_bytes;
+  // "[%6u] ": the low 32 bits of the cluster size.
+  put_text(settings.colordefalt,
+           "[" + right_aligned(std::to_string(static_cast<uint32_t>(volume.cluster_size)), 6) + "] ");
+  put_field(settings.colordefalt, volume.label, screen_width(volume.label));
+  put_text(settings.colordefalt, "\n");
+}
+
+}  // namespace
+
+void show_drive_summary(const Settings& settings) {
+  put_rule(settings.colorframe, '*');
+  put_text(settings.colornhead, kTitle);
+  put_rule(settings.colorframe, '=');
+  put_text(settings.colornhead, settings.drive_summary == 1 ? kFreeTitles : kUsedTitles);
+  put_text(settings.colornhead, kTitleRule);
+
+  Sums sums;
+  // No drive list is an empty summary, not an error: the totals still end it.
+  const auto drives = platform::volumes().drives();
+  if (drives) {
+    for (const platform::Drive& drive : *drives) show_drive(settings, drive, sums);
+  }
+
+  const std::string total = format_with_commas(sums.total);
+  const std::string second = format_with_commas(sums.second);
+  put_rule(settings.colorframe, '*');
+  put_text(settings.colorxhead, std::string(13, ' ') + right_aligned(total, 18) + "  " + right_aligned(second, 18));
+  put_text(settings.colornhead, "  Total Physical space\n\r");
 }
 
 }  // namespace kova

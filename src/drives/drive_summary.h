@@ -1,8 +1,12 @@
-// The summary of all drives.
+// The summary of all drives (-i free space, -ii used space).
 #pragma once
+
+#include "core/settings.h"
 
 namespace kova {
 
-void show_drive_summary();
+// One line per drive the platform reports, then the totals of the local
+// volumes; settings give the form (drive_summary 1 or 2) and the colours.
+void show_drive_summary(const Settings& settings);
 
 }  // namespace kova

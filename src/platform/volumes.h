@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/result.h"
 
@@ -27,6 +28,16 @@ struct DiskSpace {
   uint64_t free_bytes = 0;  // free for all users, whatever quota the caller has
 };
 
+// One drive of the drive summary.
+struct Drive {
+  // What stands in the drive column: "c:" where there are drive letters,
+  // else a mount point or the path of a device without a medium.
+  std::string name;
+  // What the volume, type and name questions are asked about: "c:\", or
+  // the mount point or device path itself.
+  std::string root;
+};
+
 // Each question fails with the system's error number: a drive without a
 // medium is not ready (ERROR_NOT_READY on Windows), a path on no volume is
 // not found.
@@ -41,14 +52,15 @@ class Volumes {
   virtual Result<uint64_t> cluster_size(const std::string& root) = 0;
   // Total and free bytes of the volume that holds path.
   virtual Result<DiskSpace> disk_space(const std::string& path) = 0;
-  // Bit n set for drive letter 'a' + n; 0 where there are no drive letters.
-  virtual uint32_t logical_drives() = 0;
-  // One of the kDrive codes; kDriveNoRootDir where there are no drive letters.
+  // Every drive the system reports, in its order: the drive letters from a
+  // to z (GetLogicalDrives); on POSIX the mounted file systems, each device
+  // once, then the drives that have no medium.
+  virtual Result<std::vector<Drive>> drives() = 0;
+  // One of the kDrive codes; kDriveNoRootDir for a root that is no drive.
   virtual uint32_t drive_type(const std::string& root) = 0;
-  // The universal (UNC) name of a network drive's root ("\\\\server\\share").
-  // A drive that is no network connection fails (ERROR_NOT_CONNECTED on
-  // Windows); where there are no drive letters it fails with
-  // kErrorNotSupported.
+  // The universal (UNC) name of a network drive's root ("\\\\server\\share";
+  // on POSIX the mount's source, "server:/export"). A drive that is no
+  // network connection fails (ERROR_NOT_CONNECTED on Windows).
   virtual Result<std::string> universal_name(const std::string& root) = 0;
 };
 

@@ -86,25 +86,24 @@ TYPED_TEST(ServicesContract, MissingVariableAndMissingTargetsFailWithTheirError)
   ASSERT_FALSE(shortcut.ok());
   EXPECT_EQ(shortcut.error(), platform::kErrorFileNotFound);
 
-  const bool posix = TypeParam::kReal && kPosix;
-  // No backend here has an optical drive behind this letter.
-  const auto probe = this->p().devices->get_configuration('q');
+  // No backend here has an optical drive behind this root.
+  const auto probe = this->p().devices->get_configuration(kPosix ? "/dev/kova-no-such-drive" : "q:\\");
   ASSERT_FALSE(probe.ok());
   EXPECT_NE(probe.error(), 0u);
-  if (posix) {
-    EXPECT_EQ(probe.error(), platform::kErrorNotSupported);
+  if (TypeParam::kReal && kPosix) {
+    EXPECT_EQ(probe.error(), platform::kErrorFileNotFound);
   }
 }
 
 // The fake's scripted answers keep the size of the real command's.
 TEST(FakeServices, ConfigurationAnswersHaveTheCommandsLength) {
   fake::FakeServices s;
-  s.configurations['d'] = {0, 0, 0, 8};
-  const auto answer = s.get_configuration('d');
+  s.configurations["d:\\"] = {0, 0, 0, 8};
+  const auto answer = s.get_configuration("d:\\");
   ASSERT_TRUE(answer.ok());
   EXPECT_EQ(answer->size(), platform::kConfigurationBytes);
   EXPECT_EQ((*answer)[3], 8);
-  EXPECT_FALSE(s.get_configuration('D').ok());
+  EXPECT_FALSE(s.get_configuration("D:\\").ok());
 }
 
 // What only the real system can show.

@@ -2,6 +2,7 @@
 // and on a path that is on no volume. (The fake's volumes are scripted.)
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <string>
 
@@ -71,6 +72,27 @@ TEST_F(RealVolumes, TheTemporaryFoldersVolumeHasNoUniversalName) {
 #ifndef _WIN32
   EXPECT_EQ(name.error(), platform::kErrorNotSupported);
 #endif
+}
+
+// Every drive the system lists is one the other questions know about, and
+// the volume of the temporary folder is among them.
+TEST_F(RealVolumes, TheDrivesIncludeTheTemporaryFoldersVolume) {
+  const auto drives = v().drives();
+  ASSERT_TRUE(drives.ok()) << drives.error();
+  ASSERT_FALSE(drives->empty());
+  const std::string temp = std::filesystem::temp_directory_path().string();
+  bool holds_temp = false;
+  for (const platform::Drive& d : *drives) {
+    EXPECT_NE(v().drive_type(d.root), platform::kDriveNoRootDir) << d.root;
+    EXPECT_FALSE(d.name.empty());
+#ifdef _WIN32
+    EXPECT_EQ(d.root, d.name + "\\");
+    holds_temp |= std::tolower(static_cast<unsigned char>(temp[0])) == d.name[0];
+#else
+    holds_temp |= temp.compare(0, d.root.size(), d.root) == 0;
+#endif
+  }
+  EXPECT_TRUE(holds_temp);
 }
 
 }  // namespace

@@ -34,12 +34,17 @@ platform::Result<platform::DiskSpace> FakeVolumes::disk_space(const std::string&
   return platform::DiskSpace{v->total, v->free_bytes};
 }
 
-uint32_t FakeVolumes::logical_drives() {
-  uint32_t mask = 0;
+platform::Result<std::vector<platform::Drive>> FakeVolumes::drives() {
+  if (drives_error != 0) return platform::Error{drives_error};
+  if (!drive_list.empty()) return drive_list;
+  std::vector<platform::Drive> list;
   for (const auto& [key, v] : volumes) {
-    if (key.size() == 3 && key[1] == ':' && key[0] >= 'A' && key[0] <= 'Z') mask |= 1u << (key[0] - 'A');
+    if (key.size() == 3 && key[1] == ':' && key[2] == '\\' && key[0] >= 'A' && key[0] <= 'Z') {
+      const char letter = static_cast<char>(key[0] - 'A' + 'a');
+      list.push_back(platform::Drive{std::string{letter, ':'}, std::string{letter, ':', '\\'}});
+    }
   }
-  return mask;
+  return list;
 }
 
 uint32_t FakeVolumes::drive_type(const std::string& root) {
@@ -102,8 +107,9 @@ platform::Result<platform::ShortcutTarget> FakeServices::read_shortcut(const pla
   return it->second;
 }
 
-platform::Result<std::vector<uint8_t>> FakeServices::get_configuration(char drive_letter) {
-  auto it = configurations.find(drive_letter);
+platform::Result<std::vector<uint8_t>> FakeServices::get_configuration(const std::string& root) {
+  probed.push_back(root);
+  auto it = configurations.find(root);
   if (it == configurations.end()) return platform::Error{platform::kErrorFileNotFound};
   std::vector<uint8_t> data = it->second;
   data.resize(platform::kConfigurationBytes, 0);

@@ -42,10 +42,15 @@ class FakeVolumes final : public platform::Volumes {
   std::map<std::string, FakeVolume> volumes;
   std::vector<std::string> queries;
 
+  // The drives the summary is given; when empty, every volume keyed as a
+  // drive root ("C:\\") is a drive, in letter order, named in lower case.
+  std::vector<platform::Drive> drive_list;
+  uint32_t drives_error = 0;  // not 0: the drive list fails with it
+
   platform::Result<platform::VolumeInformation> volume_information(const std::string& root) override;
   platform::Result<uint64_t> cluster_size(const std::string& root) override;
   platform::Result<platform::DiskSpace> disk_space(const std::string& path) override;
-  uint32_t logical_drives() override;
+  platform::Result<std::vector<platform::Drive>> drives() override;
   uint32_t drive_type(const std::string& root) override;
   platform::Result<std::string> universal_name(const std::string& root) override;
 
@@ -70,8 +75,8 @@ class FakeServices final : public platform::Diagnostics,
   // does not name.
   std::map<std::string, std::string> final_paths;
   std::map<std::string, platform::ShortcutTarget> shortcuts;
-  // By drive letter as asked; a letter that is not there has no device.
-  std::map<char, std::vector<uint8_t>> configurations;
+  // By root as asked; a root that is not there has no device.
+  std::map<std::string, std::vector<uint8_t>> configurations;
 
   void debug_output(std::string_view text) override { traces.emplace_back(text); }
   std::string error_text(uint32_t code) override;
@@ -86,7 +91,8 @@ class FakeServices final : public platform::Diagnostics,
   platform::Result<std::string> final_path(const platform::EntryPath& entry) override;
   platform::Result<platform::ShortcutTarget> read_shortcut(const platform::EntryPath& entry) override;
 
-  platform::Result<std::vector<uint8_t>> get_configuration(char drive_letter) override;
+  std::vector<std::string> probed;  // the roots the probe was asked about
+  platform::Result<std::vector<uint8_t>> get_configuration(const std::string& root) override;
 };
 
 }  // namespace kova::fake

@@ -1,4 +1,4 @@
-// The small POSIX services: process, diagnostics, clock, devices.
+// The small POSIX services: process, diagnostics, clock.
 #include <fcntl.h>
 #include <time.h>
 #include <unistd.h>
@@ -31,12 +31,6 @@ class PosixDiagnostics final : public Diagnostics {
 class PosixClock final : public Clock {
  public:
   Result<CalendarTime> to_local(uint64_t file_time) override;
-};
-
-// There are no drive letters to probe.
-class PosixDevices final : public Devices {
- public:
-  Result<std::vector<uint8_t>> get_configuration(char) override { return Error{ENOTSUP}; }
 };
 
 std::optional<std::string> PosixProcess::get_env(const std::string& name) {
@@ -123,6 +117,5 @@ namespace kova::platform::backend {
 std::unique_ptr<Process> make_process() { return std::make_unique<posix::PosixProcess>(); }
 std::unique_ptr<Diagnostics> make_diagnostics() { return std::make_unique<posix::PosixDiagnostics>(); }
 std::unique_ptr<Clock> make_clock() { return std::make_unique<posix::PosixClock>(); }
-std::unique_ptr<Devices> make_devices() { return std::make_unique<posix::PosixDevices>(); }
 
 }  // namespace kova::platform::backend

@@ -1,54 +1,38 @@
 // Volumes on POSIX: the mount that holds a path (from the kernel's mount
-// table), its statistics, and its label where udev publishes one.
+// table), its statistics, and its label where udev publishes one. The
+// drives are the mounted file systems, each device once, and the optical
+// and removable drives that hold no medium.
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
-#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/backend.h"
+
+#include "platform/posix/block_devices.h"
+#include "platform/posix/bounded_statvfs.h"
+#include "platform/posix/mount_table.h"
+#include "platform/posix/mounted_drives.h"
 
 namespace kova::platform::posix {
 
 namespace {
-
-struct MountEntry {
-  std::string mount_point;
-  std::string fs_type;
-  std::string source;  // the device, for file systems whose number is not the disk's
-  unsigned major_no = 0;
-  unsigned minor_no = 0;
-};
 
 int hex_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
-}
-
-bool octal_digit(char c, char top) { return c >= '0' && c <= top; }
-
-// The mount table writes space, tab, newline and backslash as \ooo.
-std::string decode_octal(const std::string& s) {
-  std::string out;
-  out.reserve(s.size());
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '\\' && i + 3 < s.size() &&
-        octal_digit(s[i + 1], '3') && octal_digit(s[i + 2], '7') && octal_digit(s[i + 3], '7')) {
-      out += static_cast<char>((s[i + 1] - '0') * 64 + (s[i + 2] - '0') * 8 + (s[i + 3] - '0'));
-      i += 3;
-    } else {
-      out += s[i];
-    }
-  }
-  return out;
 }
 
 // udev names its label links with \xHH for bytes that are unsafe in a path.
@@ -68,62 +52,27 @@ std::string decode_hex_escapes(const std::string& s) {
   return out;
 }
 
-// Whether mount point m holds path p (both absolute).
-bool holds(const std::string& m, const std::string& p) {
-  if (m == "/") return true;
-  if (p.compare(0, m.size(), m) != 0) return false;
-  return p.size() == m.size() || p[m.size()] == '/';
-}
-
 std::string resolved(const std::string& path) {
   char buf[PATH_MAX];
   if (realpath(path.c_str(), buf) != nullptr) return buf;
   return path;
 }
 
-// The deepest mount whose point holds the path; false when none does.
-bool find_mount(const std::string& path, MountEntry& best) {
-  std::ifstream in("/proc/self/mountinfo");
-  if (!in) return false;
-  const std::string target = resolved(path);
-  bool found = false;
-  std::string line;
-  while (std::getline(in, line)) {
-    // id parent major:minor root mount-point options [optional...] - type source super
-    std::istringstream fields(line);
-    std::string id, parent, devno, root, point;
-    if (!(fields >> id >> parent >> devno >> root >> point)) continue;
-    std::string word;
-    while (fields >> word && word != "-") {
-    }
-    std::string type, source;
-    if (!(fields >> type)) continue;
-    fields >> source;
-    MountEntry e;
-    e.source = decode_octal(source);
-    e.mount_point = decode_octal(point);
-    e.fs_type = decode_octal(type);
-    const size_t colon = devno.find(':');
-    if (colon == std::string::npos) continue;
-    e.major_no = static_cast<unsigned>(std::strtoul(devno.c_str(), nullptr, 10));
-    e.minor_no = static_cast<unsigned>(std::strtoul(devno.c_str() + colon + 1, nullptr, 10));
-    if (!holds(e.mount_point, target)) continue;
-    // Later lines of the same point are mounted over the earlier ones.
-    if (!found || e.mount_point.size() >= best.mount_point.size()) {
-      best = e;
-      found = true;
-    }
-  }
-  return found;
+// The mount of a path: a mount point is taken as it stands (resolving it
+// would touch the mounted file system, which may not answer); any other
+// path is resolved first.
+const MountEntry* find_mount(const std::vector<MountEntry>& table, const std::string& path) {
+  if (const MountEntry* exact = mount_at(table, path)) return exact;
+  return mount_holding(table, resolved(path));
 }
 
 std::string label_of(const MountEntry& m) {
   const std::string dir = "/dev/disk/by-label";
-  const std::unique_ptr<DIR, int (*)(DIR*)> d(opendir(dir.c_str()), closedir);
-  if (!d) return {};
+  DIR* d = opendir(dir.c_str());
+  if (d == nullptr) return {};
   std::string label;
   const std::string device = m.source.compare(0, 5, "/dev/") == 0 ? resolved(m.source) : std::string();
-  while (dirent* ent = readdir(d.get())) {
+  while (dirent* ent = readdir(d)) {
     const std::string name = ent->d_name;
     if (name == "." || name == "..") continue;
     struct stat st;
@@ -134,48 +83,144 @@ std::string label_of(const MountEntry& m) {
       break;
     }
   }
+  closedir(d);
   return label;
 }
 
-Error last_errno() { return Error{static_cast<uint32_t>(errno)}; }
+// A block device is a drive, not a folder on a volume: asked about
+// directly it has no volume (its medium, if any, is its mount point).
+bool is_block_device(const std::string& path) {
+  if (path.compare(0, 5, "/dev/") != 0) return false;
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISBLK(st.st_mode);
+}
+
+uint32_t mount_type(const MountEntry& m) {
+  if (is_network_fs(m.fs_type)) return kDriveRemote;
+  if (is_ram_fs(m.fs_type)) return kDriveRamdisk;
+  if (m.source.compare(0, 5, "/dev/") == 0) {
+    const BlockDevice dev = block_device(resolved(m.source).substr(5));
+    if (dev.optical) return kDriveCdrom;
+    if (dev.removable) return kDriveRemovable;
+  }
+  return kDriveFixed;
+}
 
 class PosixVolumes final : public Volumes {
  public:
-  Result<VolumeInformation> volume_information(const std::string& root) override {
-    struct statvfs sv;
-    if (root.empty()) return Error{ENOENT};
-    if (statvfs(root.c_str(), &sv) != 0) return last_errno();
-    MountEntry m;
-    if (!find_mount(root, m)) return Error{ENOENT};
-    VolumeInformation info;
-    info.file_system = m.fs_type;
-    info.label = label_of(m);
-    return info;
-  }
+  Result<VolumeInformation> volume_information(const std::string& root) override;
+  Result<uint64_t> cluster_size(const std::string& root) override;
+  Result<DiskSpace> disk_space(const std::string& path) override;
+  Result<std::vector<Drive>> drives() override;
+  uint32_t drive_type(const std::string& root) override;
+  Result<std::string> universal_name(const std::string& root) override;
 
-  Result<uint64_t> cluster_size(const std::string& root) override {
-    struct statvfs sv;
-    if (root.empty()) return Error{ENOENT};
-    if (statvfs(root.c_str(), &sv) != 0) return last_errno();
-    return uint64_t{static_cast<uint32_t>(sv.f_frsize)};
-  }
-
-  Result<DiskSpace> disk_space(const std::string& path) override {
-    struct statvfs sv;
-    if (path.empty()) return Error{ENOENT};
-    if (statvfs(path.c_str(), &sv) != 0) return last_errno();
-    DiskSpace space;
-    space.total = static_cast<uint64_t>(sv.f_blocks) * sv.f_frsize;
-    space.free_bytes = static_cast<uint64_t>(sv.f_bfree) * sv.f_frsize;
-    return space;
-  }
-
-  uint32_t logical_drives() override { return 0; }
-  uint32_t drive_type(const std::string&) override { return kDriveNoRootDir; }
-  Result<std::string> universal_name(const std::string&) override { return Error{ENOTSUP}; }
+ private:
+  // statvfs of path, within the time limit where the file system may
+  // block; a mount that once let the limit pass is not asked again in this
+  // run (its helper thread may still be blocked in it).
+  Result<struct ::statvfs> stats_of(const std::string& path);
+  bool given_up(const std::string& path) const;
+  std::vector<std::string> unanswered_;
+  MountTable mounts_;
 };
 
 }  // namespace
+
+bool PosixVolumes::given_up(const std::string& path) const {
+  for (const std::string& m : unanswered_) {
+    if (holds(m, path)) return true;
+  }
+  return false;
+}
+
+Result<struct ::statvfs> PosixVolumes::stats_of(const std::string& path) {
+  if (path.empty()) return Error{ENOENT};
+  if (given_up(path)) return Error{ETIMEDOUT};
+  if (is_block_device(path)) return Error{ENOMEDIUM};
+  // Looked up by the path as given: resolving it could block as well.
+  const MountEntry* m = mount_holding(mounts_.current(), path);
+  const bool guarded = m == nullptr || may_block(m->fs_type);
+  const StatvfsAnswer a = guarded ? bounded_statvfs(path) : direct_statvfs(path);
+  if (!a.answered) {
+    unanswered_.push_back(m != nullptr ? m->mount_point : path);
+    return Error{ETIMEDOUT};
+  }
+  if (a.error != 0) return Error{static_cast<uint32_t>(a.error)};
+  return a.stats;
+}
+
+Result<VolumeInformation> PosixVolumes::volume_information(const std::string& root) {
+  const auto stats = stats_of(root);
+  if (!stats) return Error{stats.error()};
+  const MountEntry* m = find_mount(mounts_.current(), root);
+  if (m == nullptr) return Error{ENOENT};
+  VolumeInformation info;
+  info.label = label_of(*m);
+  info.file_system = m->fs_type;
+  return info;
+}
+
+Result<uint64_t> PosixVolumes::cluster_size(const std::string& root) {
+  const auto stats = stats_of(root);
+  if (!stats) return Error{stats.error()};
+  return static_cast<uint64_t>(static_cast<uint32_t>(stats->f_frsize));
+}
+
+Result<DiskSpace> PosixVolumes::disk_space(const std::string& path) {
+  const auto stats = stats_of(path);
+  if (!stats) return Error{stats.error()};
+  return DiskSpace{static_cast<uint64_t>(stats->f_blocks) * stats->f_frsize,
+                   static_cast<uint64_t>(stats->f_bfree) * stats->f_frsize};
+}
+
+Result<std::vector<Drive>> PosixVolumes::drives() {
+  const std::vector<MountEntry>& table = mounts_.current();
+  if (table.empty()) return Error{ENOENT};
+  // The mounts that may block are asked all at once: dead ones cost the
+  // time limit once. The others answer at once on this thread.
+  MountedDrives mounted = mounted_drives(table, [&table](const std::vector<std::string>& paths) {
+    std::vector<StatvfsAnswer> answers(paths.size());
+    std::vector<std::string> guarded;
+    std::vector<size_t> guarded_at;
+    for (size_t i = 0; i < paths.size(); ++i) {
+      const MountEntry* m = mount_at(table, paths[i]);
+      if (m == nullptr || may_block(m->fs_type)) {
+        guarded.push_back(paths[i]);
+        guarded_at.push_back(i);
+      } else {
+        answers[i] = direct_statvfs(paths[i]);
+      }
+    }
+    const std::vector<StatvfsAnswer> bounded = statvfs_all(guarded);
+    for (size_t k = 0; k < bounded.size(); ++k) answers[guarded_at[k]] = bounded[k];
+    return answers;
+  });
+  for (std::string& m : mounted.unanswered) unanswered_.push_back(std::move(m));
+  std::vector<Drive> list;
+  for (const std::string& point : mounted.points) list.push_back(Drive{point, point});
+  for (const BlockDevice& dev : drives_without_medium(table)) {
+    const std::string path = "/dev/" + dev.name;
+    list.push_back(Drive{path, path});
+  }
+  return list;
+}
+
+uint32_t PosixVolumes::drive_type(const std::string& root) {
+  if (const MountEntry* m = mount_at(mounts_.current(), root)) return mount_type(*m);
+  if (root.compare(0, 5, "/dev/") == 0 && is_block_device(root)) {
+    const BlockDevice dev = block_device(resolved(root).substr(5));
+    if (dev.optical) return kDriveCdrom;
+    return dev.removable ? kDriveRemovable : kDriveFixed;
+  }
+  return kDriveNoRootDir;
+}
+
+Result<std::string> PosixVolumes::universal_name(const std::string& root) {
+  const MountEntry* m = mount_at(mounts_.current(), root);
+  if (m == nullptr || !is_network_fs(m->fs_type)) return Error{ENOTSUP};
+  return m->source;
+}
 
 }  // namespace kova::platform::posix
 

@@ -10,29 +10,39 @@
 #include <memory>
 
 #include "platform/backend.h"
+#include "platform/mmc_request.h"
 
 namespace kova::platform::win32 {
 
 namespace {
 
-constexpr ULONG kDataLength = kConfigurationBytes;
+// The block of mmc_request.h is sent as the system's own structure: the
+// two must agree field by field.
+static_assert(sizeof(SCSI_PASS_THROUGH) == sizeof(PassThroughHeader));
+static_assert(offsetof(SCSI_PASS_THROUGH, Length) == offsetof(PassThroughHeader, length));
+static_assert(offsetof(SCSI_PASS_THROUGH, ScsiStatus) == offsetof(PassThroughHeader, scsi_status));
+static_assert(offsetof(SCSI_PASS_THROUGH, PathId) == offsetof(PassThroughHeader, path_id));
+static_assert(offsetof(SCSI_PASS_THROUGH, TargetId) == offsetof(PassThroughHeader, target_id));
+static_assert(offsetof(SCSI_PASS_THROUGH, Lun) == offsetof(PassThroughHeader, lun));
+static_assert(offsetof(SCSI_PASS_THROUGH, CdbLength) == offsetof(PassThroughHeader, cdb_length));
+static_assert(offsetof(SCSI_PASS_THROUGH, SenseInfoLength) == offsetof(PassThroughHeader, sense_info_length));
+static_assert(offsetof(SCSI_PASS_THROUGH, DataIn) == offsetof(PassThroughHeader, data_in));
+static_assert(offsetof(SCSI_PASS_THROUGH, DataTransferLength) == offsetof(PassThroughHeader, data_transfer_length));
+static_assert(offsetof(SCSI_PASS_THROUGH, TimeOutValue) == offsetof(PassThroughHeader, time_out_value));
+static_assert(offsetof(SCSI_PASS_THROUGH, DataBufferOffset) == offsetof(PassThroughHeader, data_buffer_offset));
+static_assert(offsetof(SCSI_PASS_THROUGH, SenseInfoOffset) == offsetof(PassThroughHeader, sense_info_offset));
+static_assert(offsetof(SCSI_PASS_THROUGH, Cdb) == offsetof(PassThroughHeader, cdb));
+static_assert(sizeof(SCSI_PASS_THROUGH::Cdb) == sizeof(PassThroughHeader::cdb));
+static_assert(SCSI_IOCTL_DATA_IN == 1);
 
-// The pass-through header followed by the sense and data areas it names by
-// offset.
-struct PassThroughBlock {
-  SCSI_PASS_THROUGH header;
-  ULONG filler;
-  UCHAR sense[32];
-  UCHAR data[512];
-};
-static_assert(sizeof(SCSI_PASS_THROUGH) == 56);
-static_assert(offsetof(PassThroughBlock, sense) == 60);
-static_assert(offsetof(PassThroughBlock, data) == 92);
+// Only the first 12 bytes (property and query type) are the request.
+constexpr DWORD kPropertyQueryLength = 12;
+static_assert(sizeof(STORAGE_PROPERTY_QUERY) >= kPropertyQueryLength);
 
 // The device probe of optical drives.
 class WinDevices final : public Devices {
  public:
-  Result<std::vector<uint8_t>> get_configuration(char drive_letter) override;
+  Result<std::vector<uint8_t>> get_configuration(const std::string& root) override;
 };
 
 Result<std::vector<uint8_t>> query(HANDLE device) {
@@ -40,45 +50,29 @@ Result<std::vector<uint8_t>> query(HANDLE device) {
   std::memset(&property, 0, sizeof property);
   property.PropertyId = StorageAdapterProperty;
   property.QueryType = PropertyStandardQuery;
-  static_assert(sizeof(STORAGE_PROPERTY_QUERY) >= 12);
   UCHAR answer[512];
   DWORD returned = 0;
-  if (!DeviceIoControl(device, IOCTL_STORAGE_QUERY_PROPERTY, &property, 12, answer, sizeof answer, &returned,
-                       nullptr)) {
+  // The answer is not looked at: the call only shows that the device
+  // takes storage requests.
+  if (!DeviceIoControl(device, IOCTL_STORAGE_QUERY_PROPERTY, &property, kPropertyQueryLength, answer, sizeof answer,
+                       &returned, nullptr)) {
     return Error{GetLastError()};
   }
 
-  PassThroughBlock block;
-  std::memset(&block, 0, sizeof block);
-  SCSI_PASS_THROUGH& h = block.header;
-  h.Length = sizeof(SCSI_PASS_THROUGH);
-  h.PathId = 0;
-  h.TargetId = 1;
-  h.Lun = 0;
-  h.CdbLength = 10;
-  h.SenseInfoLength = 24;  // of the 32 bytes of the sense area
-  h.DataIn = SCSI_IOCTL_DATA_IN;
-  h.DataTransferLength = kDataLength;
-  h.TimeOutValue = 10;
-  h.DataBufferOffset = offsetof(PassThroughBlock, data);
-  h.SenseInfoOffset = offsetof(PassThroughBlock, sense);
-  h.Cdb[0] = 0x46;  // GET CONFIGURATION
-  h.Cdb[1] = 0x02;  // the header and the one feature named by the start
-  h.Cdb[7] = 0x00;  // allocation length, big-endian
-  h.Cdb[8] = static_cast<UCHAR>(kDataLength);
-  const DWORD out_size = offsetof(PassThroughBlock, data) + kDataLength;  // 284
+  PassThroughBlock block = get_configuration_block();
   // A command that fails or ends in a check condition is an answer without
   // a profile: zeros, whose profile bytes name no media.
-  const bool answered = DeviceIoControl(device, IOCTL_SCSI_PASS_THROUGH, &block, sizeof(SCSI_PASS_THROUGH), &block,
-                                        out_size, &returned, nullptr) != FALSE;
-  if (!answered || h.ScsiStatus != 0) return std::vector<uint8_t>(kDataLength, 0);
-  return std::vector<uint8_t>(block.data, block.data + kDataLength);
+  const bool answered = DeviceIoControl(device, IOCTL_SCSI_PASS_THROUGH, &block, sizeof block.header, &block,
+                                        kPassThroughOutput, &returned, nullptr) != FALSE;
+  if (!answered || block.header.scsi_status != 0) return std::vector<uint8_t>(kConfigurationBytes, 0);
+  return std::vector<uint8_t>(block.data, block.data + kConfigurationBytes);
 }
 
-Result<std::vector<uint8_t>> WinDevices::get_configuration(char drive_letter) {
-  const char path[] = {'\\', '\\', '.', '\\', drive_letter, ':', '\0'};
-  HANDLE device = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
-                              nullptr);
+Result<std::vector<uint8_t>> WinDevices::get_configuration(const std::string& root) {
+  if (root.empty()) return Error{ERROR_INVALID_NAME};
+  const char path[] = {'\\', '\\', '.', '\\', root[0], ':', '\0'};
+  HANDLE device =
+      CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   if (device == INVALID_HANDLE_VALUE) return Error{GetLastError()};
   auto result = query(device);
   CloseHandle(device);

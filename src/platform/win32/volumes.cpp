@@ -1,4 +1,5 @@
-// Volumes on Windows: the ANSI forms of the volume and disk-space calls.
+// Volumes on Windows: the ANSI forms of the volume, disk-space and drive
+// calls.
 #include <windows.h>
 #include <winnetwk.h>
 
@@ -12,13 +13,16 @@ namespace kova::platform::win32 {
 namespace {
 
 constexpr DWORD kNameBuffer = MAX_PATH;
+// The universal-name answer: the structure, then the text its pointer
+// leads to, in one buffer of this size; a longer name does not fit.
+constexpr DWORD kUniversalBuffer = MAX_PATH;
 
 class WinVolumes final : public Volumes {
  public:
   Result<VolumeInformation> volume_information(const std::string& root) override;
   Result<uint64_t> cluster_size(const std::string& root) override;
   Result<DiskSpace> disk_space(const std::string& path) override;
-  uint32_t logical_drives() override { return static_cast<uint32_t>(GetLogicalDrives()); }
+  Result<std::vector<Drive>> drives() override;
   uint32_t drive_type(const std::string& root) override { return static_cast<uint32_t>(GetDriveTypeA(root.c_str())); }
   Result<std::string> universal_name(const std::string& root) override;
 };
@@ -53,22 +57,39 @@ Result<DiskSpace> WinVolumes::disk_space(const std::string& path) {
   return space;
 }
 
+Result<std::vector<Drive>> WinVolumes::drives() {
+  SetLastError(0);
+  const DWORD mask = GetLogicalDrives();
+  if (mask == 0 && GetLastError() != 0) return Error{GetLastError()};
+  std::vector<Drive> list;
+  // Bit n is the drive letter 'a' + n, shown in lower case; the bits past
+  // z name no letter.
+  for (unsigned n = 0; n < 26; ++n) {
+    if ((mask & (1u << n)) == 0) continue;
+    const char letter = static_cast<char>('a' + n);
+    list.push_back(Drive{std::string{letter, ':'}, std::string{letter, ':', '\\'}});
+  }
+  return list;
+}
+
 // The network calls answer with their error code rather than through the
 // last error.
 Result<std::string> WinVolumes::universal_name(const std::string& root) {
-  // The structure comes first in the buffer and its text pointer points
-  // behind it, into the same buffer.
-  std::vector<char> buf(1024);
-  DWORD size = static_cast<DWORD>(buf.size());
-  DWORD rc = WNetGetUniversalNameA(root.c_str(), UNIVERSAL_NAME_INFO_LEVEL, buf.data(), &size);
-  if (rc == ERROR_MORE_DATA && size > buf.size()) {
-    buf.resize(size);
-    rc = WNetGetUniversalNameA(root.c_str(), UNIVERSAL_NAME_INFO_LEVEL, buf.data(), &size);
-  }
+  alignas(UNIVERSAL_NAME_INFOA) char buf[kUniversalBuffer];
+  DWORD size = kUniversalBuffer;
+  const DWORD rc = WNetGetUniversalNameA(root.c_str(), UNIVERSAL_NAME_INFO_LEVEL, buf, &size);
   if (rc != NO_ERROR) return Error{rc};
-  const auto* info = reinterpret_cast<const UNIVERSAL_NAME_INFOA*>(buf.data());
-  if (info->lpUniversalName == nullptr) return Error{static_cast<uint32_t>(ERROR_NOT_CONNECTED)};
-  return std::string(info->lpUniversalName);
+  const auto* info = reinterpret_cast<const UNIVERSAL_NAME_INFOA*>(buf);
+  // The text must lie inside the buffer and end there.
+  const char* text = info->lpUniversalName;
+  if (text == nullptr || text < buf || text >= buf + sizeof buf) {
+    return Error{static_cast<uint32_t>(ERROR_NOT_CONNECTED)};
+  }
+  const size_t room = static_cast<size_t>(buf + sizeof buf - text);
+  size_t len = 0;
+  while (len < room && text[len] != '\0') ++len;
+  if (len == room) return Error{static_cast<uint32_t>(ERROR_NOT_CONNECTED)};
+  return std::string(text, len);
 }
 
 }  // namespace

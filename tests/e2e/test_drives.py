@@ -1,0 +1,254 @@
+"""The drive summary (-i, -ii) of the real binary, checked against what the
+system itself reports for each drive.
+
+Under wine: a prefix of the test's own (a copy of the suite's, with its own
+wineserver, so parallel tests keep their drives) gets fake drives of every
+kind: an optical drive and a network drive without a medium, a network
+drive, a floppy, a RAM disk and a fixed drive with a label.
+
+Natively: this machine's mounts against df; as root, in a mount namespace
+of the test's own, a tmpfs with a bind mount of it and a network mount
+whose server never answers."""
+
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+import kova_e2e
+from kova_e2e import Kova, is_wine
+
+WINESERVER = "/usr/lib/wine/wineserver"
+HELPER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "drive_mounts_helper.py")
+
+HEAD = [
+    "",
+    "                               Disk Drive Summary                              ",
+    "",
+]
+TITLES = {
+    1: "   file sys      total space          free space     [Cluster Size] UNC path ",
+    2: "   file sys      total space          used space     [Cluster Size] UNC path ",
+}
+TITLE_RULE = "   ========  ==================  ==================  ========================"
+TOTALS = re.compile(r"^ {13}(.{18})  (.{18})  Total Physical space$")
+# After the drive column: file system, total, second column, then the rest.
+VALUES = re.compile(r"^(.{9}) (.{18})  (.{18})  (.*)$")
+NO_MEDIA = " " * 9 + "no media present"
+LOCAL_REST = re.compile(r"^\[(.{6})\] (.*)$")
+
+
+def number(text):
+    return int(text.strip().replace(",", ""))
+
+
+def parse(out):
+    """The summary's lines as (drive, file system, total, second, rest) and
+    the two sums; every line is checked against the fixed columns."""
+    text = out.replace(b"\r\n", b"\n").decode("utf-8", "replace")
+    lines = [line.rstrip("\r") for line in text.split("\n")]
+    assert lines[0].startswith(" KOVA.EXE"), lines[0]
+    body = lines[1:]
+    form = 1 if body[3] == TITLES[1] else 2
+    assert body[:3] == HEAD and body[3] == TITLES[form] and body[4] == TITLE_RULE, body[:5]
+    drives = []
+    i = 5
+    while body[i] != "":
+        line = body[i]
+        if line[2:3] == " " and len(line) > 3 and line[3] != " ":
+            name, values = line[:2].rstrip(), line[3:]
+        else:  # a long name on its own line, the values below from column 3
+            name, values = line, body[i + 1]
+            assert values.startswith("   "), values
+            values = values[3:]
+            i += 1
+        m = VALUES.match(values)
+        assert m, values
+        fs, total, second, rest = m.groups()
+        if rest == NO_MEDIA:
+            assert total.strip() == "" and second.strip() == "", values
+            drives.append((name, fs.rstrip(), None, None, rest))
+        else:
+            drives.append((name, fs.rstrip(), number(total), number(second), rest))
+        i += 1
+    m = TOTALS.match(body[i + 1])
+    assert m, body[i + 1]
+    return drives, (number(m.group(1)), number(m.group(2)))
+
+
+def close(a, b, total):
+    """Free space moves while other programs write: a small drift is fine."""
+    return abs(a - b) <= max(64 << 20, total // 200)
+
+
+@unittest.skipUnless(is_wine(), "the Windows build under wine")
+class WineDrives(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        base = os.environ.get("WINEPREFIX")
+        if not base or not os.path.isdir(os.path.join(base, "dosdevices")):
+            raise unittest.SkipTest("no wine prefix to copy (scripts/test sets one up)")
+        cls.tmp = tempfile.mkdtemp(prefix="kova-drives-wine-")
+        cls.prefix = os.path.join(cls.tmp, "prefix")
+        # Hard links: quick, and the registry files are written by renaming
+        # new ones into place; those are copied to be sure.
+        subprocess.run(["cp", "-al", base, cls.prefix], check=True)
+        for name in ("system.reg", "user.reg", "userdef.reg", ".update-timestamp"):
+            p = os.path.join(cls.prefix, name)
+            if os.path.exists(p):
+                shutil.copy2(p, p + ".copy")
+                os.replace(p + ".copy", p)
+        cls.env = {"WINEPREFIX": cls.prefix}
+        cls.dirs = {}
+        dos = os.path.join(cls.prefix, "dosdevices")
+        for entry in os.listdir(dos):
+            if re.fullmatch(r"[d-y]:+", entry):
+                os.remove(os.path.join(dos, entry))
+        for letter in "efgh":
+            cls.dirs[letter] = os.path.join(cls.tmp, "drive_" + letter)
+            os.makedirs(cls.dirs[letter])
+            os.symlink(cls.dirs[letter], os.path.join(dos, letter + ":"))
+        with open(os.path.join(cls.dirs["f"], ".windows-label"), "w") as f:
+            f.write("KOVATEST\n")
+        # No medium: the device cannot be read (reading /proc/self/mem at 0
+        # fails), so the volume query fails. The optical drive's root leads
+        # nowhere; a network drive needs a root folder to keep its type.
+        os.symlink(os.path.join(cls.tmp, "no-medium"), os.path.join(dos, "d:"))
+        os.makedirs(os.path.join(cls.tmp, "drive_i"))
+        os.symlink(os.path.join(cls.tmp, "drive_i"), os.path.join(dos, "i:"))
+        for letter in "di":
+            os.symlink("/proc/self/mem", os.path.join(dos, letter + "::"))
+        kova_env = Kova().env(cls.env)
+        for letter, kind in (("d", "cdrom"), ("e", "network"), ("g", "floppy"), ("h", "ramdisk"),
+                             ("i", "network")):
+            subprocess.run([kova_e2e.ARGS.wine, "reg", "add", "HKLM\\Software\\Wine\\Drives", "/v", letter + ":",
+                            "/d", kind, "/f"], env=kova_env, stdin=subprocess.DEVNULL,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True, timeout=120)
+        # Drive types take effect when the prefix's server starts again.
+        subprocess.run([WINESERVER, "-k"], env=kova_env, stderr=subprocess.DEVNULL)
+        subprocess.run([WINESERVER, "-w"], env=kova_env, stderr=subprocess.DEVNULL)
+        cls.kova = Kova()
+
+    @classmethod
+    def tearDownClass(cls):
+        subprocess.run([WINESERVER, "-k"], env=cls.kova.env(cls.env), stderr=subprocess.DEVNULL)
+        subprocess.run([WINESERVER, "-w"], env=cls.kova.env(cls.env), stderr=subprocess.DEVNULL)
+        cls.kova.cleanup()
+        shutil.rmtree(cls.tmp, ignore_errors=True)
+
+    def summary(self, option):
+        status, out, err = self.kova.run([option], cwd=self.tmp, env=self.env)
+        self.assertEqual(status, 0, err)
+        return parse(out)
+
+    def expected(self):
+        """What wine reports for each drive: letter, type line, the folder
+        whose sizes it shows, the rest of the line."""
+        dirs = self.dirs
+        return [
+            ("c:", "NTFS", os.path.join(self.prefix, "drive_c"), "[  4096] undefined"),
+            ("d:", "Unknown", None, NO_MEDIA),
+            ("e:", "NTFS", dirs["e"], "e:\\"),  # wine's universal name of a network drive
+            ("f:", "NTFS", dirs["f"], "[  4096] KOVATEST"),
+            ("g:", "NTFS", dirs["g"], "[  4096] undefined"),
+            ("h:", "NTFS", dirs["h"], "[  4096] undefined"),
+            ("i:", "remote", None, NO_MEDIA),
+            ("z:", "NTFS", "/", "[  4096] undefined"),
+        ]
+
+    def check(self, form):
+        drives, sums = self.summary("-i" if form == 1 else "-ii")
+        expected = self.expected()
+        self.assertEqual([d[0] for d in drives], [e[0] for e in expected])
+        sum_total = sum_second = 0
+        for (name, fs, total, second, rest), (_, e_fs, folder, e_rest) in zip(drives, expected):
+            with self.subTest(drive=name):
+                self.assertEqual((fs, rest), (e_fs, e_rest))
+                if folder is None:
+                    continue
+                st = os.statvfs(folder)
+                self.assertEqual(total, st.f_blocks * st.f_frsize)
+                # wine's free space is what df calls available.
+                free = st.f_bavail * st.f_frsize
+                self.assertTrue(close(second, free if form == 1 else total - free, total), (second, free))
+                if name != "e:":
+                    sum_total += total
+                    sum_second += second
+        self.assertEqual(sums, (sum_total, sum_second), "network drives are not summed")
+
+    def test_free_space(self):
+        self.check(1)
+
+    def test_used_space(self):
+        self.check(2)
+
+
+def df(targets):
+    """df's own figures for the mounts at these points, by point."""
+    out = subprocess.run(["df", "-B1", "--output=source,fstype,size,used,avail,target"] + targets,
+                         capture_output=True, text=True, timeout=30).stdout
+    rows = {}
+    for line in out.splitlines()[1:]:
+        fields = line.split()
+        if len(fields) >= 6:
+            rows[" ".join(fields[5:])] = (fields[1], int(fields[2]), int(fields[3]))
+    return rows
+
+
+@unittest.skipIf(is_wine(), "the POSIX build")
+class PosixDrives(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.kova = Kova()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.kova.cleanup()
+
+    def check_against_df(self, drives, sums, form):
+        mounts = [d for d in drives if d[2] is not None]
+        self.assertTrue(mounts)
+        points = [d[0] for d in mounts]
+        self.assertEqual(len(points), len(set(points)))
+        rows = df(points)
+        for name, fs, total, second, rest in mounts:
+            with self.subTest(mount=name):
+                self.assertIn(name, rows)
+                df_type, size, used = rows[name]
+                self.assertEqual((fs, total), (df_type, size))
+                # df's used space is total minus free for all users.
+                self.assertTrue(close(second, size - used if form == 1 else used, size), (second, used))
+                self.assertRegex(rest, LOCAL_REST, "no network mounts here: a cluster size and a label")
+        self.assertEqual(sums, (sum(d[2] for d in mounts), sum(d[3] for d in mounts)))
+
+    def test_this_machines_mounts_match_df(self):
+        for option, form in (("-i", 1), ("-ii", 2)):
+            status, out, err = self.kova.run([option], cwd="/")
+            self.assertEqual(status, 0, err)
+            drives, sums = parse(out)
+            self.check_against_df(drives, sums, form)
+
+    def test_mounts_of_the_tests_own(self):
+        if os.geteuid() != 0 or shutil.which("unshare") is None:
+            self.skipTest("mounting needs root and unshare: the test's own mounts are not checked")
+        proc = subprocess.run(["unshare", "-m", "--propagation", "private", sys.executable, HELPER,
+                               self.kova.exe], capture_output=True, timeout=60, env=self.kova.env())
+        if proc.returncode == 77:
+            self.skipTest("no mounts here: " + proc.stderr.decode())
+        self.assertEqual(proc.returncode, 0, proc.stderr.decode())
+        result = json.loads(proc.stdout)
+        drives, _ = parse(result["out"].encode("latin-1"))
+        by_name = {d[0]: d for d in drives}
+        self.assertEqual(by_name.get(result["tmpfs"]),
+                         (result["tmpfs"], "tmpfs", 4 << 20, 3 << 20, "[  4096] undefined"))
+        self.assertNotIn(result["bind"], by_name, "a bind mount is the same volume: listed once")
+        self.assertEqual(by_name.get(result["dead"]), (result["dead"], "remote", None, None, NO_MEDIA),
+                         "a network mount that never answers")
+
+
+if __name__ == "__main__":
+    kova_e2e.main()
