@@ -17,6 +17,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 import kova_e2e
@@ -80,6 +81,14 @@ def parse(out):
     return drives, (number(m.group(1)), number(m.group(2)))
 
 
+def saved_registry(prefix):
+    try:
+        with open(os.path.join(prefix, "system.reg"), encoding="utf-8", errors="replace") as f:
+            return "\\\\Services\\\\MountMgr]" in f.read()
+    except OSError:
+        return False
+
+
 def close(a, b, total):
     """Free space moves while other programs write: a small drift is fine."""
     return abs(a - b) <= max(64 << 20, total // 200)
@@ -92,6 +101,14 @@ class WineDrives(unittest.TestCase):
         base = os.environ.get("WINEPREFIX")
         if not base or not os.path.isdir(os.path.join(base, "dosdevices")):
             raise unittest.SkipTest("no wine prefix to copy (scripts/test sets one up)")
+        # The server keeps the registry in memory and writes it out 30 s
+        # after a change: a prefix made a moment ago is not whole on disk
+        # yet (without its services a copy has no drives at all).
+        deadline = time.monotonic() + 90
+        while not saved_registry(base):
+            if time.monotonic() > deadline:
+                raise unittest.SkipTest("the wine prefix's registry was never written out")
+            time.sleep(1)
         cls.tmp = tempfile.mkdtemp(prefix="kova-drives-wine-")
         cls.prefix = os.path.join(cls.tmp, "prefix")
         # Hard links: quick, and the registry files are written by renaming
