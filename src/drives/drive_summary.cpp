@@ -53,9 +53,10 @@ void put_left_aligned(uint8_t attr, std::string_view text, size_t width) {
 // too long for the column stands on a line of its own, and the values
 // follow on the next line at the column they always have.
 void put_drive_name(uint8_t attr, const std::string& name) {
-  if (screen_width(name) <= kDriveColumn) {
-    put_left_aligned(attr, name, kDriveColumn);
-    put_text(attr, " ");
+  const uint32_t width = screen_width(name);
+  if (width <= kDriveColumn) {
+    put_field(attr, name, width);
+    put_text(attr, std::string(kDriveColumn - width + 1, ' '));
     return;
   }
   put_field(attr, name, screen_width(name));
