@@ -99,9 +99,9 @@ void parse_level_color(const std::string& config_line) {
 void parse_setting(const std::string& config_line) {
   const size_t eq = config_line.find('=');
   if (eq == std::string::npos) return;
-  const std::string key = config_line.substr(0, eq);
+  const std::string_view key = std::string_view(config_line).substr(0, eq);
   for (const config_key* k = config_keys; k->field != nullptr; ++k) {
-    if (wildcard_match(key.c_str(), k->name) == 1) {
+    if (wildcard_match(key, k->name) == 1) {
       run().settings.*(k->field) = config_number(config_line.c_str() + eq + 1);
       return;
     }

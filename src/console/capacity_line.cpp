@@ -2,7 +2,7 @@
 
 #include "console/output.h"
 #include "core/run_state.h"
-#include "util/commas.h"
+#include "util/decimal.h"
 
 namespace kova {
 

@@ -41,22 +41,20 @@ std::string dir_part(const std::string& filespec) {
 }
 
 // Name part and extension part of a pattern, split at its last dot.
-void split_pattern(const std::string& pattern, std::string& name, std::string& ext) {
+struct PatternParts {
+  std::string_view name;
+  std::string_view ext;
+};
+PatternParts split_pattern(std::string_view pattern) {
   const size_t dot = pattern.rfind('.');
-  if (dot == std::string::npos) {
-    name = pattern;
-    ext.clear();
-  } else {
-    name = pattern.substr(0, dot);
-    ext = pattern.substr(dot + 1);
-  }
+  if (dot == std::string_view::npos) return {pattern, {}};
+  return {pattern.substr(0, dot), pattern.substr(dot + 1)};
 }
 
-bool duplicate_specs(const std::string& a, const std::string& b) {
-  std::string an, ae, bn, be;
-  split_pattern(a.substr(run().specs.spec_dir_len), an, ae);
-  split_pattern(b.substr(run().specs.spec_dir_len), bn, be);
-  return wildcard_match(an.c_str(), bn.c_str()) == 1 && wildcard_match(ae.c_str(), be.c_str()) == 1;
+bool duplicate_specs(std::string_view a, std::string_view b) {
+  const PatternParts pa = split_pattern(a.substr(run().specs.spec_dir_len));
+  const PatternParts pb = split_pattern(b.substr(run().specs.spec_dir_len));
+  return wildcard_match(pa.name, pb.name) == 1 && wildcard_match(pa.ext, pb.ext) == 1;
 }
 
 void drop_duplicates() {

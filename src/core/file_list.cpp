@@ -2,25 +2,16 @@
 
 #include <cstring>
 
+#include "util/ascii.h"
 
 namespace kova {
-
-namespace {
-
-inline char fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
-
-bool is_lnk(std::string_view ext) {
-  return ext.size() == 4 && fold(ext[0]) == '.' && fold(ext[1]) == 'l' && fold(ext[2]) == 'n' && fold(ext[3]) == 'k';
-}
-
-}  // namespace
 
 void split_name(file_entry& e) {
   const std::string_view n = e.filename();
   uint64_t key = 0;
   for (size_t i = 0; i < 8; ++i) {
-    const unsigned char c = i < n.size() ? static_cast<unsigned char>(fold(n[i])) : 0u;
-    key = (key << 8) | c;
+    const char c = i < n.size() ? n[i] : '\0';
+    key = (key << 8) | ascii_lower_byte(c);
   }
   e.name_key = key;
   const size_t dot = n.rfind('.');
@@ -30,7 +21,7 @@ void split_name(file_entry& e) {
   if (dot != std::string_view::npos && n.size() - dot <= 8) {
     e.base_len = static_cast<uint32_t>(dot);
     e.ext_len = static_cast<uint8_t>(n.size() - dot);
-    if (is_lnk(e.ext())) e.is_shortcut = 1;
+    if (iequals(e.ext(), ".lnk")) e.is_shortcut = 1;
   }
 }
 

@@ -12,7 +12,7 @@
 #include "platform/file_system.h"
 #include "platform/platform.h"
 #include "platform/utf.h"
-#include "util/commas.h"
+#include "util/decimal.h"
 
 namespace kova {
 
@@ -41,39 +41,17 @@ platform::CalendarTime local_time(uint64_t ftime) {
   return c;
 }
 
-// printf's "%*s": the text right-aligned in width columns, never cut.
-// Sizes are formatted for every entry, so without the printf machinery.
-std::string right_aligned(std::string_view text, size_t width) {
-  std::string s;
-  s.reserve(width > text.size() ? width : text.size());
-  if (text.size() < width) s.assign(width - text.size(), ' ');
-  s += text;
-  return s;
-}
-
-std::string decimal(uint32_t v) {
-  char buf[10];
-  int n = 0;
-  do {
-    buf[n++] = static_cast<char>('0' + v % 10);
-    v /= 10;
-  } while (v != 0);
-  std::string s;
-  while (n > 0) s += buf[--n];
-  return s;
-}
-
-// printf's "%0*d" of a value that is not negative.
+// printf's "%0*d" of a value that is not negative. Every entry's fields
+// are formatted, so without the printf machinery.
 void append_number(std::string& s, long value, int digits) {
-  char buf[24];
-  int n = 0;
-  unsigned long v = value < 0 ? 0UL : static_cast<unsigned long>(value);
-  do {
-    buf[n++] = static_cast<char>('0' + v % 10);
-    v /= 10;
-  } while (v != 0 && n < 24);
-  for (int i = n; i < digits; ++i) s += '0';
-  while (n > 0) s += buf[--n];
+  append_decimal(s, value < 0 ? 0U : static_cast<uint64_t>(value), static_cast<size_t>(digits), '0');
+}
+
+// printf's "%*u" of the 32-bit value the scaled size is printed as.
+std::string size_text(uint64_t value, size_t width) {
+  std::string s;
+  append_decimal(s, static_cast<uint32_t>(value), width);
+  return s;
 }
 
 // "%02d:%02d:%02d " with seconds, "%02d:%02d " without.
@@ -131,16 +109,21 @@ uint8_t name_color(const file_entry& e) {
 SizeField size_field_1col(uint64_t size, uint8_t sizeopt) {
   if (sizeopt == 1 || sizeopt == 2) {
     const uint64_t scaled = sizeopt == 1 ? size / 1000 : size / 1000000;
-    return {right_aligned(format_with_commas(scaled), 13), sizeopt == 1 ? 'K' : 'M'};  // "%13s"
+    SizeField f{{}, sizeopt == 1 ? 'K' : 'M'};
+    append_with_commas(f.text, scaled, 13);  // "%13s"
+    return f;
   }
-  return {right_aligned(format_with_commas(size), 14) + ' ', 0};  // "%14s "
+  SizeField f;
+  append_with_commas(f.text, size, 14);  // "%14s "
+  f.text += ' ';
+  return f;
 }
 
 SizeField size_field_2col(uint64_t size, uint8_t sizeopt) {
   // The scaled values are printed as 32-bit numbers, as "%5u" and "%6u " do.
-  if (size > 99999999 || sizeopt == 2) return {right_aligned(decimal(static_cast<uint32_t>(size / 1000000)), 5), 'M'};
-  if (size > 999999 || sizeopt == 1) return {right_aligned(decimal(static_cast<uint32_t>(size / 1000)), 5), 'K'};
-  return {right_aligned(decimal(static_cast<uint32_t>(size)), 6) + ' ', 0};
+  if (size > 99999999 || sizeopt == 2) return {size_text(size / 1000000, 5), 'M'};
+  if (size > 999999 || sizeopt == 1) return {size_text(size / 1000, 5), 'K'};
+  return {size_text(size, 6) + ' ', 0};
 }
 
 std::string attribute_field(uint16_t attrib, bool long_attr) {

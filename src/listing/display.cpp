@@ -8,7 +8,7 @@
 #include "core/file_list.h"
 #include "listing/header_footer.h"
 #include "listing/layout.h"
-#include "listing/sort.h"
+#include "util/ascii.h"
 
 namespace kova {
 
@@ -47,8 +47,7 @@ void fill_grouped(const ListingPage& page) {
     const uint8_t colour = e->is_dir != 0 ? run().settings.colordir : e->ext_color;
     const std::string_view ext = e->ext();
     const std::string_view base = e->base_name();
-    const bool starts_line = e == list.head() || compare_nocase(ext.data(), ext.size(), line_ext.data(),
-                                                                   line_ext.size()) != 0;
+    const bool starts_line = e == list.head() || !iequals(ext, line_ext);
     if (starts_line) {
       if (e != list.head()) new_line();
       put_field(e->ext_color, ext, text_width(ext));

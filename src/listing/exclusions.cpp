@@ -1,6 +1,6 @@
 #include "listing/exclusions.h"
 
-#include <string>
+#include <string_view>
 
 #include "util/wildcard.h"
 
@@ -10,8 +10,7 @@ void apply_exclusions(FileList& list, const ExclusionList& exclusions) {
   for (int32_t p = 0; p < exclusions.count; ++p) {
     const std::string_view pattern = exclusions.pattern(p);
     list.remove_if([&](const file_entry& e) {
-      const std::string ext(e.ext());
-      return wildcard_match(ext.c_str(), pattern.data()) == 1;
+      return wildcard_match(e.ext(), pattern) == 1;
     });
   }
 }

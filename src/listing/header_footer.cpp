@@ -8,7 +8,7 @@
 #include "listing/cells.h"
 #include "core/file_list.h"
 #include "listing/layout.h"
-#include "util/commas.h"
+#include "util/decimal.h"
 
 namespace kova {
 

@@ -4,12 +4,11 @@
 
 #include "core/run_state.h"
 #include "core/file_list.h"
+#include "util/ascii.h"
 
 namespace kova {
 
 namespace {
-
-inline unsigned char fold(unsigned char c) { return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c; }
 
 // The comparator of one pass as a type, so that the merge inlines it.
 struct ByPointer {
@@ -72,26 +71,17 @@ file_entry* join(file_entry* front, file_entry* back) {
 
 }  // namespace
 
-int compare_nocase(const char* a, size_t alen, const char* b, size_t blen) {
-  const size_t n = alen < blen ? alen : blen;
-  for (size_t i = 0; i < n; ++i) {
-    const int d = fold(static_cast<unsigned char>(a[i])) - fold(static_cast<unsigned char>(b[i]));
-    if (d != 0) return d;
-  }
-  return alen < blen ? -1 : alen > blen ? 1 : 0;
-}
-
 int compare_ext(const file_entry* a, const file_entry* b) {
   const auto ea = a->ext();
   const auto eb = b->ext();
-  return compare_nocase(ea.data(), ea.size(), eb.data(), eb.size());
+  return icompare(ea, eb);
 }
 
 int compare_name(const file_entry* a, const file_entry* b) {
   // Names hold no NUL byte, so the zero padding of a short name's key sorts
   // it before every longer name that it begins.
   if (a->name_key != b->name_key) return a->name_key < b->name_key ? -1 : 1;
-  return compare_nocase(a->name, a->name_len, b->name, b->name_len);
+  return icompare(a->filename(), b->filename());
 }
 
 int compare_size(const file_entry* a, const file_entry* b) {

@@ -17,9 +17,6 @@ int compare_size(const file_entry* a, const file_entry* b);
 int compare_time(const file_entry* a, const file_entry* b);
 int compare_dir_first(const file_entry* a, const file_entry* b);
 
-// Case-insensitive byte comparison: only A-Z fold to a-z.
-int compare_nocase(const char* a, std::size_t alen, const char* b, std::size_t blen);
-
 file_entry* merge_sort_list(file_entry* list, entry_comparator cmp);
 // Orders the list by the sort key of settings, reversed on request, with
 // the directories first when dir_first is on.

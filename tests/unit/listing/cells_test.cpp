@@ -24,6 +24,7 @@ TEST(SizeFields, TwoColumnThresholdsTestTheSizeFirst) {
       {0, 0, "     0 ", 0},          {999999, 0, "999999 ", 0},      {1000000, 0, " 1000", 'K'},
       {99999999, 0, "99999", 'K'},   {100000000, 0, "  100", 'M'},   {100000000, 1, "  100", 'M'},
       {999, 1, "    0", 'K'},        {999, 2, "    0", 'M'},         {5000000000000ULL, 0, "5000000", 'M'},
+      {5000000000000000ULL, 0, "705032704", 'M'},  // printed as a 32-bit number, so it wraps
   };
   for (const auto& c : cases) {
     const SizeField f = size_field_2col(c.size, c.sizeopt);
