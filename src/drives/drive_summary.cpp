@@ -12,7 +12,7 @@
 #include "platform/platform.h"
 #include "platform/utf.h"
 #include "platform/volumes.h"
-#include "util/commas.h"
+#include "util/decimal.h"
 
 namespace kova {
 
