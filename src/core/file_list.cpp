@@ -90,6 +90,11 @@ void FileList::relink(file_entry* head) {
   }
 }
 
+void FileList::relink(Chain<file_entry> same_records) {
+  head_ = same_records.head;
+  tail_ = same_records.tail;
+}
+
 void FileList::clear() { *this = FileList{}; }
 
 }  // namespace kova

@@ -76,6 +76,8 @@ class FileList {
   // Replaces the chain with one made of the same records (a sort done in
   // parts); the tail and count are found again.
   void relink(file_entry* head);
+  // The same records in a new order whose tail is known: nothing to walk.
+  void relink(Chain<file_entry> same_records);
 
   // Releases every entry: the start of each directory group.
   void clear();
@@ -137,7 +139,7 @@ void FileList::remove_if(Pred pred) {
 
 template <typename Cmp>
 void FileList::sort(const Cmp& cmp) {
-  relink(stable_sort_list(head_, cmp, static_cast<size_t>(count_)));
+  relink(stable_sort_chain(head_, cmp, static_cast<size_t>(count_)));
 }
 
 }  // namespace kova

@@ -28,45 +28,49 @@ struct ByTime {
   int operator()(const file_entry* a, const file_entry* b) const { return compare_time(a, b); }
 };
 
+using EntryChain = Chain<file_entry>;
+
 template <typename Cmp>
-file_entry* pass(file_entry* chain, const Cmp& cmp, bool reversed) {
-  return reversed ? stable_sort_list(chain, Reversed<Cmp>{cmp}) : stable_sort_list(chain, cmp);
+EntryChain pass(EntryChain chain, size_t n, const Cmp& cmp, bool reversed) {
+  if (chain.head == nullptr) return chain;
+  return reversed ? stable_sort_chain(chain.head, Reversed<Cmp>{cmp}, n) : stable_sort_chain(chain.head, cmp, n);
 }
 
 // A stable sort by compare_dir_first after the other passes only moves the
 // directories to the front, each group in its sorted order. Splitting the
 // list first and sorting each part gives the same order, and the split walks
 // the entries in the order they lie in memory rather than in sorted order.
+struct Part {
+  EntryChain chain;
+  size_t count = 0;
+};
 struct Parts {
-  file_entry* dirs = nullptr;
-  file_entry* files = nullptr;
+  Part dirs;
+  Part files;
 };
 
 Parts split_directories(file_entry* list) {
-  file_entry dirs;
-  file_entry files;
-  file_entry* dir_tail = &dirs;
-  file_entry* file_tail = &files;
+  Parts p;
+  file_entry** dir_link = &p.dirs.chain.head;
+  file_entry** file_link = &p.files.chain.head;
   for (file_entry* e = list; e != nullptr; e = e->next) {
-    if (e->is_dir != 0) {
-      dir_tail->next = e;
-      dir_tail = e;
-    } else {
-      file_tail->next = e;
-      file_tail = e;
-    }
+    Part& part = e->is_dir != 0 ? p.dirs : p.files;
+    file_entry**& link = e->is_dir != 0 ? dir_link : file_link;
+    *link = e;
+    link = &e->next;
+    part.chain.tail = e;
+    ++part.count;
   }
-  dir_tail->next = nullptr;
-  file_tail->next = nullptr;
-  return Parts{dirs.next, files.next};
+  *dir_link = nullptr;
+  *file_link = nullptr;
+  return p;
 }
 
-file_entry* join(file_entry* front, file_entry* back) {
-  if (front == nullptr) return back;
-  file_entry* tail = front;
-  while (tail->next != nullptr) tail = tail->next;
-  tail->next = back;
-  return front;
+EntryChain join(EntryChain front, EntryChain back) {
+  if (front.head == nullptr) return back;
+  if (back.head == nullptr) return front;
+  front.tail->next = back.head;
+  return {front.head, back.tail};
 }
 
 }  // namespace
@@ -106,23 +110,24 @@ file_entry* merge_sort_list(file_entry* list, entry_comparator c) { return stabl
 
 namespace {
 
-file_entry* sort_by_settings(file_entry* chain, const Settings& settings) {
+EntryChain sort_by_settings(const Part& part, const Settings& settings) {
   const bool r = settings.reverse != 0;
+  const size_t n = part.count;
   switch (sort_key(settings)) {
     case SortKey::kExtension:
-      return pass(pass(chain, ByName{}, r), ByExt{}, r);
+      return pass(pass(part.chain, n, ByName{}, r), n, ByExt{}, r);
     case SortKey::kName:
       // Names equal without regard to case have equal extensions, so the
       // extension pass that would come first cannot change this order.
-      return pass(chain, ByName{}, r);
+      return pass(part.chain, n, ByName{}, r);
     case SortKey::kSize:
-      return pass(chain, BySize{}, r);
+      return pass(part.chain, n, BySize{}, r);
     case SortKey::kDate:
-      return pass(chain, ByTime{}, r);
+      return pass(part.chain, n, ByTime{}, r);
     case SortKey::kNone:
       break;
   }
-  return chain;
+  return part.chain;
 }
 
 }  // namespace
@@ -130,13 +135,12 @@ file_entry* sort_by_settings(file_entry* chain, const Settings& settings) {
 void sort_files(FileList& list, const Settings& settings) {
   if (list.empty()) return;
   if (settings.dir_first == 0) {
-    list.relink(sort_by_settings(list.head(), settings));
+    const Part whole{{list.head(), list.tail()}, static_cast<size_t>(list.size())};
+    list.relink(sort_by_settings(whole, settings));
     return;
   }
   const Parts parts = split_directories(list.head());
-  file_entry* dirs = sort_by_settings(parts.dirs, settings);
-  file_entry* files = sort_by_settings(parts.files, settings);
-  list.relink(join(dirs, files));
+  list.relink(join(sort_by_settings(parts.dirs, settings), sort_by_settings(parts.files, settings)));
 }
 
 }  // namespace kova

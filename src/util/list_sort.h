@@ -9,54 +9,75 @@
 
 namespace kova {
 
+// A sorted chain with its last node: the caller that needs the tail must
+// not walk a million nodes in sorted order (each a cache miss) to find it.
+template <typename Node>
+struct Chain {
+  Node* head = nullptr;
+  Node* tail = nullptr;
+};
+
 namespace list_sort_detail {
 
 template <typename Node, typename Cmp>
-Node* merge(Node* a, Node* b, const Cmp& cmp) {
+Chain<Node> merge(Chain<Node> a, Chain<Node> b, const Cmp& cmp) {
   Node* head = nullptr;
   Node** link = &head;
-  while (a != nullptr && b != nullptr) {
-    if (cmp(a, b) > 0) {
-      *link = b;
-      b = b->next;
+  Node* x = a.head;
+  Node* y = b.head;
+  while (x != nullptr && y != nullptr) {
+    if (cmp(x, y) > 0) {
+      *link = y;
+      y = y->next;
     } else {
-      *link = a;
-      a = a->next;
+      *link = x;
+      x = x->next;
     }
     link = &(*link)->next;
   }
-  *link = a != nullptr ? a : b;
-  return head;
+  // The rest of one run ends where that run ended.
+  if (x != nullptr) {
+    *link = x;
+    return {head, a.tail};
+  }
+  *link = y;
+  return {head, b.tail};
 }
 
 // Sorts the first n nodes of list; rest receives what follows them. The
 // halves are cut by count, ties to the first half.
 template <typename Node, typename Cmp>
-Node* sort_run(Node* list, size_t n, Node** rest, const Cmp& cmp) {
+Chain<Node> sort_run(Node* list, size_t n, Node** rest, const Cmp& cmp) {
   if (n == 1) {
     *rest = list->next;
     list->next = nullptr;
-    return list;
+    return {list, list};
   }
   const size_t first = n / 2;
   Node* middle = nullptr;
-  Node* a = sort_run(list, first, &middle, cmp);
-  Node* b = sort_run(middle, n - first, rest, cmp);
+  const Chain<Node> a = sort_run(list, first, &middle, cmp);
+  const Chain<Node> b = sort_run(middle, n - first, rest, cmp);
   return merge(a, b, cmp);
 }
 
 }  // namespace list_sort_detail
 
 // Sorts the n nodes that start at list (n as counted by the caller, or 0 to
-// count them here) and returns the new head.
+// count them here) and returns the new head and tail.
 template <typename Node, typename Cmp>
-Node* stable_sort_list(Node* list, const Cmp& cmp, size_t n = 0) {
-  if (list == nullptr || list->next == nullptr) return list;
+Chain<Node> stable_sort_chain(Node* list, const Cmp& cmp, size_t n = 0) {
+  if (list == nullptr) return {};
   if (n == 0) {
     for (Node* e = list; e != nullptr; e = e->next) ++n;
   }
   Node* rest = nullptr;
   return list_sort_detail::sort_run(list, n, &rest, cmp);
+}
+
+// The same when only the head is wanted.
+template <typename Node, typename Cmp>
+Node* stable_sort_list(Node* list, const Cmp& cmp, size_t n = 0) {
+  return stable_sort_chain(list, cmp, n).head;
 }
 
 // The comparator of a pass with its arguments swapped: the reverse order,
