@@ -26,6 +26,7 @@
 #include "platform/platform.h"
 #include "platform/process.h"
 #include "tree/tree.h"
+#include "util/thread_pool.h"
 #include "util/wildcard.h"
 
 namespace kova {
@@ -188,6 +189,32 @@ void list_groups(RunState& state) {
 
 namespace {
 
+// KOVA_THREADS: how many directories a tree scan reads at once (1 reads
+// them one after another); the machine's hardware threads when unset.
+unsigned scan_threads() {
+  const unsigned fallback = ThreadPool::hardware_threads();
+  const auto value = platform::process().get_env("KOVA_THREADS");
+  if (!value || value->empty() || value->size() > 4) return fallback;
+  unsigned n = 0;
+  for (char c : *value) {
+    if (c < '0' || c > '9') return fallback;
+    n = n * 10 + static_cast<unsigned>(c - '0');
+  }
+  return n == 0 ? fallback : n;
+}
+
+TreeOptions tree_options(const RunState& state) {
+  TreeOptions o;
+  o.settings = state.settings;
+  o.line_drawing = state.line_drawing;
+  o.level_limit = state.level_limit;
+  o.level_colors = state.colors.level_colors;
+  o.threads = scan_threads();
+  o.query_volume = [](const std::string& dir) { return query_volume(dir); };
+  o.show_banner = [] { show_banner(); };
+  return o;
+}
+
 void run_report(RunState& state) {
   const Settings& settings = state.settings;
   if (settings.show_help != 0) {
@@ -200,7 +227,7 @@ void run_report(RunState& state) {
     if (state.specs.filespec_count == 0) add_filespec(".");
     std::sort(state.specs.filespec_list.begin(), state.specs.filespec_list.end());
     if (is_tree_mode(settings)) {
-      list_tree(state.specs.filespec_count);
+      list_tree(state.specs.filespec_list, tree_options(state));
     } else {
       list_groups(state);
     }

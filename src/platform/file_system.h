@@ -43,8 +43,11 @@ struct FindData {
 
 // What the caller will read of each result. Names-and-types lets the POSIX
 // backend skip the status call per entry: attributes then carry only the
-// directory, hidden and reparse bits, and sizes and times are 0.
-enum class FindDetail { kFull, kNamesAndTypes };
+// directory, hidden and reparse bits, and sizes and times are 0. Sizes adds
+// the size of each file (a status call for regular files alone; times stay
+// 0), and a read that the system refuses part-way is tried again a few
+// times before the search ends.
+enum class FindDetail { kFull, kNamesAndTypes, kSizes };
 
 class DirSearch {
  public:

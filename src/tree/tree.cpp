@@ -1,14 +1,82 @@
 #include "tree/tree.h"
 
+#include <memory>
+
 #include "console/output.h"
-#include "core/run_state.h"
+#include "platform/console.h"
+#include "platform/file_system.h"
+#include "platform/platform.h"
+#include "tree/order.h"
+#include "tree/progress.h"
+#include "tree/report.h"
+#include "tree/scan.h"
+#include "util/ascii.h"
+#include "util/thread_pool.h"
 
 namespace kova {
 
-// The tree report is not built yet: say so rather than print nothing.
-void list_tree(uint32_t /*count*/) {
-  put_text(run().settings.colordefalt, "The directory tree is not available in this version.");
-  new_line();
+namespace {
+
+std::string directory_of(const std::string& filespec, char separator) {
+  const size_t cut = filespec.rfind(separator);
+  return cut == std::string::npos ? filespec : filespec.substr(0, cut + 1);
+}
+
+// The name the report's top row carries: "<root>" for a volume's root,
+// else the directory's last component.
+std::string root_name(const std::string& dir, char separator, bool upper) {
+  if (platform::fs().is_root(dir)) return "<root>";
+  std::string name = dir;
+  if (!name.empty() && name.back() == separator) name.pop_back();
+  const size_t cut = name.rfind(separator);
+  if (cut != std::string::npos) name.erase(0, cut + 1);
+  if (upper) {
+    for (char& c : name) c = ascii_upper(c);
+  }
+  return name;
+}
+
+}  // namespace
+
+void list_tree(const std::vector<std::string>& filespecs, const TreeOptions& options) {
+  const Settings& settings = options.settings;
+  auto& fs = platform::fs();
+  const char sep = fs.separator();
+  std::unique_ptr<ThreadPool> pool;
+  if (options.threads > 1) pool = std::make_unique<ThreadPool>(options.threads);
+  bool aborted = false;
+  bool first = true;
+  for (const std::string& filespec : filespecs) {
+    const std::string dir = directory_of(filespec, sep);
+    const VolumeInfo volume = options.query_volume ? options.query_volume(dir) : VolumeInfo{};
+    ScanSetup setup;
+    setup.cluster = volume.cluster_size;
+    setup.max_path = fs.max_path();
+    setup.separator = sep;
+
+    std::vector<NodeStore> stores(pool ? pool->size() : 1);
+    TreeNode& root = stores[0].make(setup.cluster);
+    root.name = root_name(dir, sep, settings.ucase != 0);
+
+    ProgressLine progress(!is_redirected() && !aborted, settings.color != 0);
+    progress.begin();
+    const ScanResult scanned = pool ? scan_parallel(filespec, dir, root, setup, *pool, stores, progress, aborted)
+                                    : scan_single(filespec, dir, root, setup, stores[0], progress, aborted);
+    progress.end();
+    sum_tree(root);
+    if (scanned.wide_names && !utf8_output()) {
+      // The console shows such names only in UTF-8.
+      platform::console().set_output_code_page(65001);
+      set_utf8_output();
+    }
+    root.child = sort_tree(root.child, settings);
+
+    // Plain output has no screen to clear between reports: each one after
+    // the first stands below a banner of its own.
+    if (settings.color == 0 && !first && options.show_banner) options.show_banner();
+    first = false;
+    print_tree_report(root, dir, volume, options);
+  }
 }
 
 }  // namespace kova

@@ -78,6 +78,27 @@ bool fill_types(int dirfd, const char* name, unsigned char type, FindData& d) {
   return true;
 }
 
+// Names, types and the sizes of regular files: the only status calls are
+// the size of a regular file and the target of a link (is it a directory).
+bool fill_sizes(int dirfd, const char* name, unsigned char type, FindData& d) {
+  if (!fill_types(dirfd, name, type, d)) return false;
+  if (type != DT_REG) return true;  // an unknown type had its full status
+  struct statx sx;
+  if (statx(dirfd, name, AT_SYMLINK_NOFOLLOW, STATX_SIZE, &sx) != 0) return false;
+  // The name may have been replaced by another kind of entry meanwhile.
+  if (S_ISREG(sx.stx_mode)) d.size = sx.stx_size;
+  return true;
+}
+
+bool fill(int dirfd, const dirent& ent, FindDetail detail, FindData& d) {
+  switch (detail) {
+    case FindDetail::kFull: return fill_full(dirfd, ent.d_name, d);
+    case FindDetail::kNamesAndTypes: return fill_types(dirfd, ent.d_name, ent.d_type, d);
+    case FindDetail::kSizes: return fill_sizes(dirfd, ent.d_name, ent.d_type, d);
+  }
+  return false;
+}
+
 struct DirCloser {
   void operator()(DIR* d) const { closedir(d); }
 };
@@ -115,8 +136,7 @@ class DirectorySearch final : public DirSearch {
       if (ent == nullptr) return false;
       const std::string_view name(ent->d_name);
       if (!pattern_.matches(name)) continue;
-      const bool ok = detail_ == FindDetail::kFull ? fill_full(fd, ent->d_name, out)
-                                                   : fill_types(fd, ent->d_name, ent->d_type, out);
+      const bool ok = fill(fd, *ent, detail_, out);
       // An entry that vanished between the read and the status call is
       // listed by its name alone, as a file.
       if (!ok) {

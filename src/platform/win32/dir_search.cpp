@@ -72,7 +72,8 @@ void fill(const WIN32_FIND_DATAW& w, FindData& d) {
 
 class FindSearch final : public DirSearch {
  public:
-  FindSearch(HANDLE h, const WIN32_FIND_DATAW& first) : handle_(h), data_(first) {}
+  FindSearch(HANDLE h, const WIN32_FIND_DATAW& first, int denied_retries)
+      : handle_(h), data_(first), denied_retries_(denied_retries) {}
   ~FindSearch() override { FindClose(handle_); }
   FindSearch(const FindSearch&) = delete;
   FindSearch& operator=(const FindSearch&) = delete;
@@ -81,7 +82,7 @@ class FindSearch final : public DirSearch {
     if (done_) return false;
     if (have_first_) {
       have_first_ = false;
-    } else if (!FindNextFileW(handle_, &data_)) {
+    } else if (!read_next()) {
       done_ = true;
       return false;
     }
@@ -91,15 +92,25 @@ class FindSearch final : public DirSearch {
   }
 
  private:
+  // A read the system refuses is tried again, a bounded number of times, so
+  // a directory that keeps refusing ends instead of holding its reader.
+  bool read_next() {
+    for (int tries = 0;; ++tries) {
+      if (FindNextFileW(handle_, &data_)) return true;
+      if (GetLastError() != ERROR_ACCESS_DENIED || tries >= denied_retries_) return false;
+    }
+  }
+
   HANDLE handle_;
   WIN32_FIND_DATAW data_;
+  int denied_retries_;
   bool have_first_ = true;
   bool done_ = false;
 };
 
 }  // namespace
 
-FindStart find_first(const std::string& filespec) {
+FindStart find_first(const std::string& filespec, int denied_retries) {
   const int need = MultiByteToWideChar(CP_ACP, 0, filespec.c_str(), -1, nullptr, 0);
   if (need <= 0) return Error{kConversionFailed | GetLastError()};
   std::vector<wchar_t> wide(static_cast<size_t>(need));
@@ -110,7 +121,7 @@ FindStart find_first(const std::string& filespec) {
   HANDLE h = FindFirstFileExW(wide.data(), FindExInfoBasic, &first, FindExSearchNameMatch, nullptr,
                               FIND_FIRST_EX_LARGE_FETCH);
   if (h == INVALID_HANDLE_VALUE) return Error{GetLastError()};
-  return std::unique_ptr<DirSearch>(std::make_unique<FindSearch>(h, first));
+  return std::unique_ptr<DirSearch>(std::make_unique<FindSearch>(h, first, denied_retries));
 }
 
 }  // namespace kova::platform::win32

@@ -5,7 +5,8 @@
 
 namespace kova::platform::win32 {
 
-// The wide-character file search on an ANSI filespec.
-FindStart find_first(const std::string& filespec);
+// The wide-character file search on an ANSI filespec; a next result that
+// fails with access denied is asked for again up to denied_retries times.
+FindStart find_first(const std::string& filespec, int denied_retries);
 
 }  // namespace kova::platform::win32

@@ -71,8 +71,10 @@ class WinFileSystem final : public FileSystem {
   size_t max_path() const override { return MAX_PATH; }
   bool has_drive_letters() const override { return true; }
   // Windows hands back every field of a result in one call, so the detail
-  // asked for changes nothing here.
-  FindStart find_first(const std::string& filespec, FindDetail) override { return win32::find_first(filespec); }
+  // asked for changes nothing here but the retries of a refused read.
+  FindStart find_first(const std::string& filespec, FindDetail detail) override {
+    return win32::find_first(filespec, detail == FindDetail::kSizes ? 3 : 0);
+  }
   Result<std::string> full_path(const std::string& path) override;
   Result<std::string> current_directory() override;
   int current_drive() override { return _getdrive(); }

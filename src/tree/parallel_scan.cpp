@@ -1,0 +1,84 @@
+// The tree read on a pool of workers. Each task reads one directory and
+// hands its subdirectories to the pool; the nodes a directory gets are
+// linked in search order by the one task that reads it, so the tree does
+// not depend on which worker reads what, or when. This thread only shows
+// the count and polls the keyboard until the pool runs dry.
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "tree/scan.h"
+#include "util/thread_pool.h"
+
+namespace kova {
+
+namespace {
+
+constexpr std::chrono::milliseconds kWatchSlice{15};
+
+struct SharedScan {
+  const ScanSetup* setup = nullptr;
+  ThreadPool* pool = nullptr;
+  std::vector<NodeStore>* stores = nullptr;  // one per worker
+  std::atomic<uint32_t> directories{0};
+  std::atomic<bool> aborted{false};
+  std::atomic<bool> wide_names{false};
+};
+
+void read_task(SharedScan& s, TreeNode& node, const std::string& dir, const std::string& search, unsigned worker) {
+  if (s.aborted.load(std::memory_order_relaxed)) return;
+  s.directories.fetch_add(1, std::memory_order_relaxed);
+  if (read_directory(search, node, *s.setup, (*s.stores)[worker])) s.wide_names.store(true, std::memory_order_relaxed);
+  std::vector<ThreadPool::Task> tasks;
+  for (TreeNode* c = node.child; c != nullptr; c = c->next) {
+    if (c->not_read) continue;
+    auto child_dir = std::make_shared<std::string>();
+    if (!child_directory(dir, *c, *s.setup, *child_dir)) continue;
+    TreeNode* child = c;
+    tasks.emplace_back([&s, child, child_dir](unsigned w) { read_task(s, *child, *child_dir, search_path_of(*child_dir), w); });
+  }
+  s.pool->submit_all(tasks);
+}
+
+}  // namespace
+
+ScanResult scan_parallel(const std::string& filespec, const std::string& dir, TreeNode& root, const ScanSetup& setup,
+                         ThreadPool& pool, std::vector<NodeStore>& stores, ScanWatch& watch, bool& aborted) {
+  ScanResult result;
+  if (aborted) return result;
+  // The poll before the first directory, as the single scan makes it.
+  if (watch.escape_pressed()) {
+    aborted = true;
+    return result;
+  }
+  SharedScan s;
+  s.setup = &setup;
+  s.pool = &pool;
+  // Sized by the caller before any node was made: growing the vector
+  // would move the nodes made so far.
+  if (stores.size() < pool.size()) return result;
+  s.stores = &stores;
+  pool.submit([&s, &root, &dir, &filespec](unsigned w) { read_task(s, root, dir, filespec, w); });
+  uint32_t shown = 0;
+  uint32_t polled = 0;  // the count's last multiple of 50 at which the keyboard was polled
+  for (;;) {
+    const bool idle = pool.wait_idle_for(kWatchSlice);
+    const uint32_t count = s.directories.load(std::memory_order_relaxed);
+    if (count != shown) {
+      shown = count;
+      watch.show_count(count);
+    }
+    if (!idle && count / 50 > polled / 50 && !s.aborted.load()) {
+      polled = count;
+      if (watch.escape_pressed()) s.aborted.store(true);
+    }
+    if (idle) break;
+  }
+  result.directories = s.directories.load();
+  result.wide_names = s.wide_names.load();
+  if (s.aborted.load()) aborted = true;
+  return result;
+}
+
+}  // namespace kova

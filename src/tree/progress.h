@@ -1,0 +1,37 @@
+// The line "wait; reading directory N" while a tree is read, and the ESC
+// key that stops the reading. The line is for a person at a console: with
+// standard output redirected nothing of it reaches the output.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+#include "tree/scan.h"
+
+namespace kova {
+
+class ProgressLine final : public ScanWatch {
+ public:
+  // colour: the console driver draws it; otherwise plain text on the
+  // terminal, returned over with a carriage return.
+  ProgressLine(bool shown, bool colour) : shown_(shown), colour_(colour) {}
+
+  void begin();
+  void show_count(uint32_t directories) override;
+  bool escape_pressed() override;
+  // Clears the line; the report starts at its column 0.
+  void end();
+
+ private:
+  void write_count();
+
+  bool shown_;
+  bool colour_;
+  bool begun_ = false;
+  int row_ = 0;
+  uint32_t count_ = 0;
+  uint32_t written_ = 0;
+  std::chrono::steady_clock::time_point last_{};
+};
+
+}  // namespace kova

@@ -1,0 +1,147 @@
+#include "tree/scan.h"
+
+#include <memory>
+
+#include "diag/trace.h"
+#include "platform/file_system.h"
+#include "platform/platform.h"
+
+namespace kova {
+
+namespace {
+
+constexpr std::string_view kAllEntries = "*.*";
+
+bool dot_or_dot_dot(const std::string& name) { return name == "." || name == ".."; }
+
+uint64_t rounded_to_clusters(uint64_t size, uint64_t cluster) {
+  if (cluster == 0) return size;
+  return (size / cluster + (size % cluster != 0 ? 1 : 0)) * cluster;
+}
+
+class SingleScan {
+ public:
+  SingleScan(const ScanSetup& setup, NodeStore& store, ScanWatch& watch, bool& aborted)
+      : setup_(setup), store_(store), watch_(watch), aborted_(aborted) {}
+
+  // dir is the node's directory, separator included; it grows for every
+  // level below and is cut back on the way out.
+  void scan(TreeNode& node, std::string& dir, const std::string* search) {
+    if (aborted_) return;
+    if (result.directories % 50 == 0 && watch_.escape_pressed()) {
+      aborted_ = true;
+      return;
+    }
+    ++result.directories;
+    watch_.show_count(result.directories);
+    if (search != nullptr) {
+      result.wide_names |= read_directory(*search, node, setup_, store_);
+    } else {
+      result.wide_names |= read_directory(search_path_of(dir), node, setup_, store_);
+    }
+    const size_t restore = dir.size();
+    for (TreeNode* c = node.child; c != nullptr; c = c->next) {
+      if (c->not_read) continue;
+      std::string child_dir;
+      if (!child_directory(dir, *c, setup_, child_dir)) continue;
+      dir = std::move(child_dir);
+      scan(*c, dir, nullptr);
+      dir.resize(restore);
+      if (aborted_) return;
+    }
+  }
+
+  ScanResult result;
+
+ private:
+  const ScanSetup& setup_;
+  NodeStore& store_;
+  ScanWatch& watch_;
+  bool& aborted_;
+};
+
+}  // namespace
+
+std::string search_path_of(const std::string& dir) {
+  std::string s;
+  s.reserve(dir.size() + kAllEntries.size());
+  s.append(dir);
+  s.append(kAllEntries);
+  return s;
+}
+
+bool child_directory(const std::string& dir, TreeNode& child, const ScanSetup& setup, std::string& out_dir) {
+  // The child's directory with its separator, then "*.*", then the
+  // terminator: longer than a path buffer, no such path is built.
+  if (dir.size() + child.name.size() + 1 + kAllEntries.size() + 1 > setup.max_path) {
+    child.not_read = true;
+    return false;
+  }
+  out_dir.reserve(dir.size() + child.name.size() + 1 + kAllEntries.size());
+  out_dir.assign(dir);
+  out_dir.append(child.name);
+  out_dir.push_back(setup.separator);
+  return true;
+}
+
+bool read_directory(const std::string& search_path, TreeNode& node, const ScanSetup& setup, NodeStore& store) {
+  platform::FindStart start = platform::fs().find_first(search_path, platform::FindDetail::kSizes);
+  if (!start) {
+    if (platform::conversion_failed(start.error())) {
+      trace("%s: a2u failed: %u\n", search_path.c_str(), platform::conversion_error(start.error()));
+    }
+    return false;
+  }
+  bool wide = false;
+  TreeNode* last = nullptr;
+  platform::FindData d;
+  while ((*start)->next(d)) {
+    if ((d.attributes & platform::kAttrDirectory) != 0) {
+      if (dot_or_dot_dot(d.name)) continue;
+      ++node.own_dirs;
+      ++node.cum_dirs;
+      TreeNode& child = store.make(setup.cluster);
+      child.name = std::move(d.name);
+      child.name_width = d.name_width;
+      // A link or junction may lead back up the tree: it is a directory
+      // of one cluster whose contents belong elsewhere.
+      child.not_read = (d.attributes & platform::kAttrReparse) != 0;
+      wide |= d.wide_first;
+      if (last == nullptr) {
+        node.child = &child;
+      } else {
+        last->next = &child;
+      }
+      last = &child;
+    } else {
+      node.own_bytes += d.size;
+      node.cum_bytes += d.size;
+      ++node.own_files;
+      ++node.cum_files;
+      const uint64_t disk = rounded_to_clusters(d.size, setup.cluster);
+      node.own_disk += disk;
+      node.cum_disk += disk;
+    }
+  }
+  return wide;
+}
+
+ScanResult scan_single(const std::string& filespec, const std::string& dir, TreeNode& root, const ScanSetup& setup,
+                       NodeStore& store, ScanWatch& watch, bool& aborted) {
+  SingleScan scan(setup, store, watch, aborted);
+  std::string path = dir;
+  scan.scan(root, path, &filespec);
+  return scan.result;
+}
+
+void sum_tree(TreeNode& root) {
+  for (TreeNode* c = root.child; c != nullptr; c = c->next) {
+    sum_tree(*c);
+    root.cum_bytes += c->cum_bytes;
+    root.cum_disk += c->cum_disk;
+    root.cum_files += c->cum_files;
+    root.cum_dirs += c->cum_dirs;
+  }
+}
+
+}  // namespace kova
