@@ -1,0 +1,168 @@
+#include "tree/scan.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+#include "tree/progress.h"
+#include "unit/tree/tree_fixture.h"
+
+namespace kova::test {
+namespace {
+
+using Names = std::vector<std::string>;
+using Counts = std::vector<uint32_t>;
+
+TEST_F(TreeTest, SumsOwnAndCumulativeValuesWithOneClusterPerDirectory) {
+  // Rounding: 0 stays 0, 1 and an exact cluster take one, one byte past
+  // two clusters takes three.
+  for (const auto& [name, size] : std::vector<std::pair<std::string, uint64_t>>{
+           {"zero", 0}, {"one", 1}, {"exact", 4096}, {"past", 8193}}) {
+    p.fs.add_file("C:\\T\\" + name, size);
+  }
+  p.fs.add_file("C:\\T\\A\\inner", 10);
+  p.fs.add_dir("C:\\T\\A\\B");
+  p.fs.add_dir("C:\\T\\E");
+  const TreeNode& root = scan("C:\\T\\*");
+
+  EXPECT_EQ(root.own_files, 4u);
+  EXPECT_EQ(root.own_dirs, 2u);
+  EXPECT_EQ(root.own_bytes, 0u + 1 + 4096 + 8193);
+  EXPECT_EQ(root.own_disk, kCluster * (1 + 0 + 1 + 1 + 3));
+  const TreeNode* a = child(root, "A");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->own_disk, 2 * kCluster);
+  EXPECT_EQ(a->cum_disk, 3 * kCluster);
+  EXPECT_EQ(a->cum_dirs, 1u);
+  const TreeNode* e = child(root, "E");
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->own_disk, kCluster);
+  EXPECT_EQ(e->cum_disk, kCluster);
+  EXPECT_EQ(e->cum_files + e->cum_dirs + e->cum_bytes, 0u);
+
+  EXPECT_EQ(root.cum_files, 5u);
+  EXPECT_EQ(root.cum_dirs, 3u);
+  EXPECT_EQ(root.cum_bytes, root.own_bytes + 10);
+  EXPECT_EQ(root.cum_disk, root.own_disk + 3 * kCluster + kCluster);
+  EXPECT_EQ(result.directories, 4u);
+}
+
+TEST_F(TreeTest, DotNamesAreDirectoriesButDotAndDotDotAreNot) {
+  p.fs.add_dir("C:\\T\\.git\\objects");
+  p.fs.add_dir("C:\\T\\...");
+  const TreeNode& root = scan("C:\\T\\*");
+  EXPECT_EQ(children(root), (Names{".git", "..."}));
+  EXPECT_EQ(children(*child(root, ".git")), (Names{"objects"}));
+  EXPECT_EQ(root.cum_dirs, 3u);
+}
+
+TEST_F(TreeTest, UnreadableDirectoryIsEmptyAndLaterSiblingsKeepTheirPaths) {
+  p.fs.add_file("C:\\T\\locked\\secret", 100);
+  p.fs.add_file("C:\\T\\open\\visible", 5);
+  p.fs.fail_search("C:\\T\\locked\\*.*");
+  p.fs.add_file("C:\\T\\bad\\x", 7);
+  p.fs.fail_conversion("C:\\T\\bad\\*.*", 1113);
+  const TreeNode& root = scan("C:\\T\\*");
+  const TreeNode* locked = child(root, "locked");
+  ASSERT_NE(locked, nullptr);
+  EXPECT_EQ(locked->cum_files, 0u);
+  EXPECT_EQ(locked->cum_disk, kCluster);
+  EXPECT_EQ(child(root, "bad")->cum_files, 0u);
+  EXPECT_EQ(child(root, "open")->cum_bytes, 5u);
+  std::vector<std::string> paths;
+  for (const auto& s : p.fs.searches) {
+    paths.push_back(s.first);
+    EXPECT_EQ(s.second, platform::FindDetail::kSizes);
+  }
+  EXPECT_EQ(paths, (Names{"C:\\T\\*", "C:\\T\\locked\\*.*", "C:\\T\\open\\*.*", "C:\\T\\bad\\*.*"}));
+  ASSERT_EQ(p.services.traces.size(), 1u);
+  EXPECT_EQ(p.services.traces[0], "C:\\T\\bad\\*.*: a2u failed: 1113\n");
+}
+
+TEST_F(TreeTest, RootPatternFiltersTheRootOnlyAndLinksAreNeverEntered) {
+  p.fs.add_file("C:\\T\\a.txt", 1);
+  p.fs.add_file("C:\\T\\b.doc", 1);
+  p.fs.add_file("C:\\T\\d.txt\\inner.doc", 3);
+  p.fs.add_dir("C:\\T\\skipped");
+  p.fs.add_dir("C:\\T\\loop.txt").attributes |= platform::kAttrReparse;
+  p.fs.add_file("C:\\T\\loop.txt\\never", 1);
+  const TreeNode& root = scan("C:\\T\\*.txt");
+  EXPECT_EQ(children(root), (Names{"d.txt", "loop.txt"}));
+  EXPECT_EQ(root.own_files, 1u);
+  EXPECT_EQ(child(root, "d.txt")->own_files, 1u);
+  const TreeNode* loop = child(root, "loop.txt");
+  EXPECT_EQ(loop->cum_files, 0u);
+  EXPECT_EQ(loop->cum_disk, kCluster);
+  for (const auto& s : p.fs.searches) EXPECT_EQ(s.first.find("loop"), std::string::npos) << s.first;
+}
+
+TEST_F(TreeTest, NoSearchPathPastThePathLimit) {
+  // 3 + 50 * 5 = 253 characters of directory: the level that would need
+  // more than 259 for its search path is counted and never read.
+  std::string path = "C:\\T";
+  for (int i = 0; i < 50; ++i) path += "\\dddd";
+  p.fs.add_file(path + "\\deep\\file", 1);
+  const TreeNode& root = scan("C:\\T\\*");
+  for (const auto& s : p.fs.searches) EXPECT_LT(s.first.size(), 260u) << s.first;
+  EXPECT_EQ(root.cum_dirs, 51u);
+  EXPECT_EQ(root.cum_files, 0u);
+}
+
+TEST_F(TreeTest, EscapeIsPolledBeforeTheFirstAndEveryFiftiethDirectory) {
+  for (int i = 0; i < 60; ++i) p.fs.add_dir("C:\\T\\d" + std::to_string(i));
+  {
+    ScriptedWatch w;
+    bool aborted = false;
+    const TreeNode& root = scan("C:\\T\\*", w, aborted);
+    EXPECT_EQ(w.polled_at, (Counts{0, 50}));
+    EXPECT_EQ(w.shown.front(), 1u);
+    EXPECT_EQ(w.shown.back(), 61u);
+    EXPECT_FALSE(aborted);
+    EXPECT_EQ(root.cum_dirs, 60u);
+  }
+  {
+    // ESC at the 51st: fifty directories read, the rest one cluster each.
+    ScriptedWatch w;
+    w.escape_on_poll = 2;
+    bool aborted = false;
+    const TreeNode& root = scan("C:\\T\\*", w, aborted);
+    EXPECT_TRUE(aborted);
+    EXPECT_EQ(result.directories, 50u);
+    EXPECT_EQ(root.cum_dirs, 60u);
+    EXPECT_EQ(root.cum_disk, 61 * kCluster);
+    // A later filespec is not read at all.
+    ScriptedWatch later;
+    const size_t searches = p.fs.searches.size();
+    const TreeNode& next = scan("C:\\T\\*", later, aborted);
+    EXPECT_EQ(p.fs.searches.size(), searches);
+    EXPECT_TRUE(later.polled_at.empty());
+    EXPECT_EQ(next.cum_disk, kCluster);
+    EXPECT_EQ(next.child, nullptr);
+  }
+  {
+    // ESC at the first poll: nothing is read.
+    ScriptedWatch w;
+    w.escape_on_poll = 1;
+    bool aborted = false;
+    const TreeNode& root = scan("C:\\T\\*", w, aborted);
+    EXPECT_TRUE(aborted);
+    EXPECT_EQ(result.directories, 0u);
+    EXPECT_EQ(root.child, nullptr);
+    EXPECT_TRUE(w.shown.empty());
+  }
+}
+
+TEST_F(TreeTest, OnlyEscapeAtAPollStopsAndOtherKeysAreSwallowed) {
+  ProgressLine line(false, false);
+  p.console.keys = {'x'};
+  EXPECT_FALSE(line.escape_pressed());
+  EXPECT_TRUE(p.console.keys.empty());
+  EXPECT_FALSE(line.escape_pressed());  // no key waiting: no read
+  p.console.keys = {27};
+  EXPECT_TRUE(line.escape_pressed());
+}
+
+}  // namespace
+}  // namespace kova::test
