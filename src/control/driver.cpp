@@ -190,9 +190,11 @@ void list_groups(RunState& state) {
 namespace {
 
 // KOVA_THREADS: how many directories a tree scan reads at once (1 reads
-// them one after another); the machine's hardware threads when unset.
+// them one after another, at most 256); the machine's hardware threads
+// when unset.
 unsigned scan_threads() {
-  const unsigned fallback = ThreadPool::hardware_threads();
+  constexpr unsigned kMaxThreads = 256;
+  const unsigned fallback = std::min(ThreadPool::hardware_threads(), kMaxThreads);
   const auto value = platform::process().get_env("KOVA_THREADS");
   if (!value || value->empty() || value->size() > 4) return fallback;
   unsigned n = 0;
@@ -200,7 +202,7 @@ unsigned scan_threads() {
     if (c < '0' || c > '9') return fallback;
     n = n * 10 + static_cast<unsigned>(c - '0');
   }
-  return n == 0 ? fallback : n;
+  return n == 0 ? fallback : std::min(n, kMaxThreads);
 }
 
 TreeOptions tree_options(const RunState& state) {

@@ -1,6 +1,7 @@
 #include "tree/tree.h"
 
 #include <memory>
+#include <system_error>
 
 #include "console/output.h"
 #include "platform/console.h"
@@ -43,7 +44,13 @@ void list_tree(const std::vector<std::string>& filespecs, const TreeOptions& opt
   auto& fs = platform::fs();
   const char sep = fs.separator();
   std::unique_ptr<ThreadPool> pool;
-  if (options.threads > 1) pool = std::make_unique<ThreadPool>(options.threads);
+  if (options.threads > 1) {
+    try {
+      pool = std::make_unique<ThreadPool>(options.threads);
+    } catch (const std::system_error&) {
+      // No threads to be had: the scan runs on this one.
+    }
+  }
   bool aborted = false;
   bool first = true;
   for (const std::string& filespec : filespecs) {

@@ -20,6 +20,7 @@ class ThreadPool {
   // so it can keep buffers of that worker's own.
   using Task = std::function<void(unsigned worker)>;
 
+  // Throws std::system_error when the system cannot start the threads.
   explicit ThreadPool(unsigned threads);
   // Tasks still queued are dropped; running ones are finished first.
   ~ThreadPool();
@@ -42,6 +43,7 @@ class ThreadPool {
 
  private:
   void work(unsigned index);
+  void stop();
 
   std::mutex mutex_;
   std::condition_variable work_ready_;

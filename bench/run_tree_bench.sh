@@ -1,0 +1,49 @@
+#!/bin/bash
+# Times the tree report of kova (one thread and the default pool) against
+# du, ncdu, tree and gdu and a floor program (getdents64 and one statx per
+# regular file) on a generated tree of 300,000 files in 32,430 directories
+# and on /usr, output to /dev/null, and reports the median wall time and
+# the median peak memory (maximum resident set size) of each.
+#
+#   bench/run_tree_bench.sh [-k path/to/kova] [-d work-dir] [-n runs] [trees...]
+#
+# Defaults: the native build in build/native, the generated tree under
+# /tmp, 5 runs, the trees "generated" and /usr. ncdu, tree and gdu are
+# installed with apt-get when missing (and skipped when that fails).
+set -euo pipefail
+
+. "$(dirname "$0")/bench_lib.sh"
+bench_init "$@"
+[ "$have_gnu_time" = 1 ] || { echo "GNU time (/usr/bin/time) is needed for the peak memory" >&2; exit 2; }
+[ "${counts[0]}" = 100000 ] && counts=(generated /usr)
+
+for tool in ncdu tree gdu; do
+  command -v $tool >/dev/null 2>&1 || apt-get install -y $tool >/dev/null 2>&1 || \
+    { apt-get update >/dev/null 2>&1 && apt-get install -y $tool >/dev/null 2>&1; } || true
+done
+cc -O2 -o "$bin/floor_tree" "$here/floor_tree.c"
+
+tree_folder() {  # the generated tree, made once (about 20 s) and kept
+  local dir="$work/kova-tree-bench"
+  if [ ! -f "$dir.complete" ]; then
+    rm -rf "$dir" "$dir.tmp"
+    python3 "$here/make_tree.py" "$dir.tmp" >/dev/null
+    mv "$dir.tmp" "$dir"
+    touch "$dir.complete"
+  fi
+  echo "$dir"
+}
+
+echo "kova: $kova_bin"
+echo "runs per case: $runs, output to /dev/null, $(uname -sr), $(nproc) cpus"
+printf '%-10s %-24s %12s %15s\n' tree program "median wall" "median max RSS"
+for t in "${counts[@]}"; do
+  if [ "$t" = generated ]; then dir=$(tree_folder); else dir=$t; fi
+  measure "floor" "$dir" "$bin/floor_tree" .
+  measure "kova -d (1 thread)" "$dir" env KOVA_THREADS=1 "$kova_bin" -d
+  measure "kova -d" "$dir" "$kova_bin" -d
+  measure "du -s" "$dir" du -s .
+  measure "ncdu -0 -o /dev/null -x" "$dir" ncdu -0 -o /dev/null -x .
+  measure "tree --du -a -s" "$dir" tree --du -a -s --noreport .
+  measure "gdu -n -p -s" "$dir" gdu -n -p -s .
+done
