@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/result.h"
 
@@ -39,6 +40,7 @@ struct FindData {
   // characters beyond ASCII: the name as the search returned it, in UTF-8.
   // Empty otherwise: then name itself is what the links calls take.
   std::string open_name;
+  bool size_pending = false;  // a regular file whose size was deferred (DirSearch::defer_sizes)
 };
 
 // What the caller will read of each result. Names-and-types lets the POSIX
@@ -54,6 +56,18 @@ class DirSearch {
   virtual ~DirSearch() = default;
   // Fills out with the next result; false when there are no more.
   virtual bool next(FindData& out) = 0;
+
+  // A search of the sizes level may leave the sizes of regular files out
+  // of its further results (size_pending, size 0), so that a caller can
+  // have them looked up in batches on other threads with sizes_of. False,
+  // and nothing changes, where a result carries its size at no cost.
+  virtual bool defer_sizes() { return false; }
+  // The sizes of the named regular files of the searched folder, in order
+  // (0 for one that is gone or is no longer a regular file). May run on
+  // any thread, beside next, while the search lives.
+  virtual void sizes_of(const std::vector<std::string>& names, std::vector<uint64_t>& sizes) const {
+    sizes.assign(names.size(), 0);
+  }
 };
 
 // A started search, which holds at least one result, or why it did not

@@ -26,10 +26,33 @@ struct SharedScan {
   std::atomic<bool> wide_names{false};
 };
 
+// The sizes of a large directory's files, a batch per task.
+class PoolSplitter final : public SizeSplitter {
+ public:
+  PoolSplitter(ThreadPool& pool, uint64_t cluster) : pool_(pool), cluster_(cluster) {}
+  void look_up(std::shared_ptr<const platform::DirSearch> search, TreeNode& node,
+               std::vector<std::string> names) override {
+    auto batch = std::make_shared<std::vector<std::string>>(std::move(names));
+    const uint64_t cluster = cluster_;
+    pool_.submit([search, batch, &node, cluster](unsigned) {
+      std::vector<uint64_t> sizes;
+      search->sizes_of(*batch, sizes);
+      add_file_sizes(node, sizes, cluster);
+    });
+  }
+
+ private:
+  ThreadPool& pool_;
+  uint64_t cluster_;
+};
+
 void read_task(SharedScan& s, TreeNode& node, const std::string& dir, const std::string& search, unsigned worker) {
   if (s.aborted.load(std::memory_order_relaxed)) return;
   s.directories.fetch_add(1, std::memory_order_relaxed);
-  if (read_directory(search, node, *s.setup, (*s.stores)[worker])) s.wide_names.store(true, std::memory_order_relaxed);
+  PoolSplitter splitter(*s.pool, s.setup->cluster);
+  if (read_directory(search, node, *s.setup, (*s.stores)[worker], &splitter)) {
+    s.wide_names.store(true, std::memory_order_relaxed);
+  }
   std::vector<ThreadPool::Task> tasks;
   for (TreeNode* c = node.child; c != nullptr; c = c->next) {
     if (c->not_read) continue;

@@ -1,6 +1,8 @@
 #include "tree/scan.h"
 
+#include <atomic>
 #include <memory>
+#include <vector>
 
 #include "diag/trace.h"
 #include "platform/file_system.h"
@@ -84,7 +86,35 @@ bool child_directory(const std::string& dir, TreeNode& child, const ScanSetup& s
   return true;
 }
 
-bool read_directory(const std::string& search_path, TreeNode& node, const ScanSetup& setup, NodeStore& store) {
+namespace {
+
+// A directory with more entries than this has the sizes of its further
+// files looked up in batches of this many, when a splitter is at hand.
+constexpr size_t kSplitAfter = 2048;
+constexpr size_t kSizeBatch = 2048;
+
+// Sums that other threads may add to meanwhile (a splitter's work).
+void add_sums(TreeNode& node, uint64_t bytes, uint64_t disk) {
+  std::atomic_ref<uint64_t>(node.own_bytes).fetch_add(bytes, std::memory_order_relaxed);
+  std::atomic_ref<uint64_t>(node.cum_bytes).fetch_add(bytes, std::memory_order_relaxed);
+  std::atomic_ref<uint64_t>(node.own_disk).fetch_add(disk, std::memory_order_relaxed);
+  std::atomic_ref<uint64_t>(node.cum_disk).fetch_add(disk, std::memory_order_relaxed);
+}
+
+}  // namespace
+
+void add_file_sizes(TreeNode& node, const std::vector<uint64_t>& sizes, uint64_t cluster) {
+  uint64_t bytes = 0;
+  uint64_t disk = 0;
+  for (uint64_t size : sizes) {
+    bytes += size;
+    disk += rounded_to_clusters(size, cluster);
+  }
+  add_sums(node, bytes, disk);
+}
+
+bool read_directory(const std::string& search_path, TreeNode& node, const ScanSetup& setup, NodeStore& store,
+                    SizeSplitter* splitter) {
   platform::FindStart start = platform::fs().find_first(search_path, platform::FindDetail::kSizes);
   if (!start) {
     if (platform::conversion_failed(start.error())) {
@@ -92,10 +122,18 @@ bool read_directory(const std::string& search_path, TreeNode& node, const ScanSe
     }
     return false;
   }
+  const std::shared_ptr<platform::DirSearch> search = std::move(*start);
   bool wide = false;
+  bool deferring = false;
+  size_t entries = 0;
+  uint64_t bytes = 0;
+  uint64_t disk = 0;
+  uint32_t files = 0;
+  std::vector<std::string> pending;
   TreeNode* last = nullptr;
   platform::FindData d;
-  while ((*start)->next(d)) {
+  while (search->next(d)) {
+    if (splitter != nullptr && !deferring && ++entries == kSplitAfter) deferring = search->defer_sizes();
     if ((d.attributes & platform::kAttrDirectory) != 0) {
       if (dot_or_dot_dot(d.name)) continue;
       ++node.own_dirs;
@@ -113,16 +151,24 @@ bool read_directory(const std::string& search_path, TreeNode& node, const ScanSe
         last->next = &child;
       }
       last = &child;
-    } else {
-      node.own_bytes += d.size;
-      node.cum_bytes += d.size;
-      ++node.own_files;
-      ++node.cum_files;
-      const uint64_t disk = rounded_to_clusters(d.size, setup.cluster);
-      node.own_disk += disk;
-      node.cum_disk += disk;
+      continue;
     }
+    ++files;
+    if (d.size_pending) {
+      pending.push_back(std::move(d.name));
+      if (pending.size() == kSizeBatch) {
+        splitter->look_up(search, node, std::move(pending));
+        pending.clear();
+      }
+      continue;
+    }
+    bytes += d.size;
+    disk += rounded_to_clusters(d.size, setup.cluster);
   }
+  if (!pending.empty()) splitter->look_up(search, node, std::move(pending));
+  node.own_files += files;
+  node.cum_files += files;
+  add_sums(node, bytes, disk);
   return wide;
 }
 

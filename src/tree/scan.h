@@ -4,9 +4,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/file_system.h"
 #include "tree/tree_node.h"
 
 namespace kova {
@@ -35,11 +37,28 @@ struct ScanResult {
   bool wide_names = false;   // a name needs a UTF-8 console
 };
 
+// Takes the sizes of a large directory's files off the thread that reads
+// it: the search looks them up by name, on whatever thread runs look_up's
+// work, and they are added to node.
+class SizeSplitter {
+ public:
+  virtual ~SizeSplitter() = default;
+  virtual void look_up(std::shared_ptr<const platform::DirSearch> search, TreeNode& node,
+                       std::vector<std::string> names) = 0;
+};
+
 // Reads one directory through the search path into node: the sizes and
 // counts of its files, and a new child, appended in search order, for each
 // subdirectory. A link to a directory becomes a child that is never read.
-// Returns true when a name needs a UTF-8 console.
-bool read_directory(const std::string& search_path, TreeNode& node, const ScanSetup& setup, NodeStore& store);
+// With a splitter, the sizes of a directory with many entries may be added
+// later, by the splitter's work. Returns true when a name needs a UTF-8
+// console.
+bool read_directory(const std::string& search_path, TreeNode& node, const ScanSetup& setup, NodeStore& store,
+                    SizeSplitter* splitter = nullptr);
+
+// Adds files of these sizes to node's own and cumulative sums; safe while
+// other threads add to the same node.
+void add_file_sizes(TreeNode& node, const std::vector<uint64_t>& sizes, uint64_t cluster);
 
 // The search path of a subdirectory of the directory dir (separator
 // included): false, and child marked as never read, when that path would

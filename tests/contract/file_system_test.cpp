@@ -117,6 +117,34 @@ TYPED_TEST(FileSystemContract, NamesAndTypesAgreeWithTheFullSearch) {
   }
 }
 
+TYPED_TEST(FileSystemContract, SizesAreGivenOrLookedUpLaterByName) {
+  const auto full = this->search(this->b.path("*"));
+  auto start = this->fs().find_first(this->b.path("*"), FindDetail::kSizes);
+  ASSERT_TRUE(start.ok()) << start.error();
+  const bool deferred = (*start)->defer_sizes();
+  std::map<std::string, uint64_t> sizes;
+  std::vector<std::string> pending;
+  FindData d;
+  while ((*start)->next(d)) {
+    if ((d.attributes & platform::kAttrDirectory) != 0) continue;
+    EXPECT_TRUE(deferred || !d.size_pending) << d.name;
+    if (d.size_pending) {
+      pending.push_back(d.name);
+    } else {
+      sizes[d.name] = d.size;
+    }
+  }
+  std::vector<uint64_t> looked_up;
+  (*start)->sizes_of(pending, looked_up);
+  ASSERT_EQ(looked_up.size(), pending.size());
+  for (size_t i = 0; i < pending.size(); ++i) sizes[pending[i]] = looked_up[i];
+  for (const auto& [name, data] : full) {
+    if ((data.attributes & platform::kAttrDirectory) != 0) continue;
+    ASSERT_TRUE(sizes.count(name)) << name;
+    EXPECT_EQ(sizes.at(name), data.size) << name;
+  }
+}
+
 // A drive root has no "." or ".." entries; POSIX has no drives, and its
 // "/" lists them as every other folder does.
 TYPED_TEST(FileSystemContract, DriveRootHasNoDotEntries) {

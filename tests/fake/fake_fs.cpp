@@ -12,18 +12,41 @@ std::string name_of(const std::string& path) {
   return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
+bool regular_file(const platform::FindData& d) {
+  return (d.attributes & (platform::kAttrDirectory | platform::kAttrReparse)) == 0;
+}
+
 class ListSearch final : public platform::DirSearch {
  public:
-  explicit ListSearch(std::vector<platform::FindData> items) : items_(std::move(items)) {}
+  ListSearch(std::vector<platform::FindData> items, bool can_defer)
+      : items_(std::move(items)), can_defer_(can_defer) {}
   bool next(platform::FindData& out) override {
     if (at_ >= items_.size()) return false;
     out = items_[at_++];
+    if (deferred_ && regular_file(out)) {
+      out.size = 0;
+      out.size_pending = true;
+    }
     return true;
+  }
+  bool defer_sizes() override {
+    deferred_ = can_defer_;
+    return deferred_;
+  }
+  void sizes_of(const std::vector<std::string>& names, std::vector<uint64_t>& sizes) const override {
+    sizes.assign(names.size(), 0);
+    for (size_t i = 0; i < names.size(); ++i) {
+      for (const platform::FindData& d : items_) {
+        if (d.name == names[i] && regular_file(d)) sizes[i] = d.size;
+      }
+    }
   }
 
  private:
   std::vector<platform::FindData> items_;
   size_t at_ = 0;
+  bool can_defer_;
+  bool deferred_ = false;
 };
 
 class StringInput final : public platform::TextInput {
@@ -171,7 +194,7 @@ platform::FindStart FakeFileSystem::find_first(const std::string& filespec, plat
   }
   // As the system's search: no first result, no search.
   if (items.empty()) return platform::Error{platform::kErrorFileNotFound};
-  return std::unique_ptr<platform::DirSearch>(std::make_unique<ListSearch>(std::move(items)));
+  return std::unique_ptr<platform::DirSearch>(std::make_unique<ListSearch>(std::move(items), searches_defer_sizes));
 }
 
 platform::Result<std::string> FakeFileSystem::full_path(const std::string& input) {

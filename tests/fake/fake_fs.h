@@ -47,6 +47,9 @@ class FakeFileSystem final : public platform::FileSystem {
   void deny_writes_below(const std::string& dir, uint32_t code = platform::kErrorAccessDenied) {
     read_only_dirs_[fold(dir)] = code;
   }
+  // Searches leave file sizes to sizes_of when asked to defer them, as the
+  // POSIX backend does.
+  bool searches_defer_sizes = false;
   // Every search started, with the detail it asked for.
   std::vector<std::pair<std::string, platform::FindDetail>> searches;
 

@@ -110,7 +110,23 @@ using DirHandle = std::unique_ptr<DIR, DirCloser>;
 class DirectorySearch final : public DirSearch {
  public:
   DirectorySearch(DirHandle dir, std::string_view pattern, FindDetail detail)
-      : dir_(std::move(dir)), pattern_(pattern), detail_(detail) {}
+      : dir_(std::move(dir)), fd_(dirfd(dir_.get())), pattern_(pattern), detail_(detail) {}
+
+  bool defer_sizes() override {
+    if (detail_ != FindDetail::kSizes) return false;
+    deferred_ = true;
+    return true;
+  }
+
+  void sizes_of(const std::vector<std::string>& names, std::vector<uint64_t>& sizes) const override {
+    sizes.assign(names.size(), 0);
+    for (size_t i = 0; i < names.size(); ++i) {
+      struct statx sx;
+      if (statx(fd_, names[i].c_str(), AT_SYMLINK_NOFOLLOW, STATX_SIZE, &sx) == 0 && S_ISREG(sx.stx_mode)) {
+        sizes[i] = sx.stx_size;
+      }
+    }
+  }
 
   // Looks for the first result; false when nothing matches.
   bool start() {
@@ -129,14 +145,16 @@ class DirectorySearch final : public DirSearch {
 
  private:
   bool read(FindData& out) {
-    const int fd = dirfd(dir_.get());
+    const int fd = fd_;
     for (;;) {
       errno = 0;
       const dirent* ent = readdir(dir_.get());
       if (ent == nullptr) return false;
       const std::string_view name(ent->d_name);
       if (!pattern_.matches(name)) continue;
-      const bool ok = fill(fd, *ent, detail_, out);
+      const bool pending = deferred_ && ent->d_type == DT_REG;
+      const bool ok = pending ? fill_types(fd, ent->d_name, ent->d_type, out) : fill(fd, *ent, detail_, out);
+      out.size_pending = ok && pending;
       // An entry that vanished between the read and the status call is
       // listed by its name alone, as a file.
       if (!ok) {
@@ -149,8 +167,10 @@ class DirectorySearch final : public DirSearch {
   }
 
   DirHandle dir_;
+  int fd_;
   NamePattern pattern_;
   FindDetail detail_;
+  bool deferred_ = false;
   FindData first_;
   bool have_first_ = false;
 };

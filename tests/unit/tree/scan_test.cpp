@@ -154,6 +154,42 @@ TEST_F(TreeTest, EscapeIsPolledBeforeTheFirstAndEveryFiftiethDirectory) {
   }
 }
 
+// Looks the sizes up at once, in batches, as a pool would on its threads.
+struct InlineSplitter final : SizeSplitter {
+  std::vector<size_t> batches;
+  void look_up(std::shared_ptr<const platform::DirSearch> search, TreeNode& node,
+               std::vector<std::string> names) override {
+    batches.push_back(names.size());
+    std::vector<uint64_t> sizes;
+    search->sizes_of(names, sizes);
+    add_file_sizes(node, sizes, 4096);
+  }
+};
+
+TEST_F(TreeTest, LargeDirectoryHandsItsFileSizesToTheSplitterInBatches) {
+  p.fs.searches_defer_sizes = true;
+  uint64_t bytes = 0;
+  for (int i = 0; i < 5000; ++i) {
+    p.fs.add_file("C:\\T\\f" + std::to_string(i), static_cast<uint64_t>(i));
+    bytes += static_cast<uint64_t>(i);
+  }
+  p.fs.add_dir("C:\\T\\late");
+  TreeNode& node = store.make(kCluster);
+  ScanSetup setup;
+  setup.cluster = kCluster;
+  InlineSplitter splitter;
+  read_directory("C:\\T\\*", node, setup, store, &splitter);
+  // The first 2048 entries ("." and ".." among them) come with their
+  // sizes, the other 2954 files in batches.
+  EXPECT_EQ(splitter.batches, (std::vector<size_t>{2048, 906}));
+  EXPECT_EQ(node.own_files, 5000u);
+  EXPECT_EQ(node.own_bytes, bytes);
+  // f0 takes nothing, 1 to 4096 bytes one cluster, the rest two; and the
+  // directory its own one.
+  EXPECT_EQ(node.own_disk, kCluster * (4096 + 2 * 903 + 1));
+  EXPECT_EQ(children(node), (Names{"late"}));
+}
+
 TEST_F(TreeTest, OnlyEscapeAtAPollStopsAndOtherKeysAreSwallowed) {
   ProgressLine line(false, false);
   p.console.keys = {'x'};
