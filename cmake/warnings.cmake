@@ -4,7 +4,10 @@
 option(KOVA_WERROR "Treat compiler warnings as errors" OFF)
 
 function(kova_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wno-restrict)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
   if(KOVA_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

@@ -24,9 +24,11 @@ int read_config(const std::string& path);
 // forms.
 void parse_ext_color_rule(const std::string& line);
 
-// Writes the default file to path; reports a failure on screen. An
-// existing file is never replaced: open_error, why read_config could not
-// open it, is what the report then gives.
-void write_default_config(const std::string& path, int open_error);
+// Writes the default file to path, whole or not at all; reports a failure
+// on screen. An existing file is never replaced: open_error, why
+// read_config could not open it, is what the report then gives.
+// folder_error: the system error of making the file's folder, when that
+// failed.
+void write_default_config(const std::string& path, int open_error, uint32_t folder_error = 0);
 
 }  // namespace kova

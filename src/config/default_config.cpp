@@ -4,7 +4,6 @@
 // configuration file without them gives no colour rules at all.
 #include <cerrno>
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "config/config_file.h"
@@ -114,7 +113,7 @@ void report_failure(const std::string& path, uint32_t error) {
 
 }  // namespace
 
-void write_default_config(const std::string& path, int open_error) {
+void write_default_config(const std::string& path, int open_error, uint32_t folder_error) {
   auto& fs = platform::fs();
   // Only a file that could not be opened brings us here; if it is there all
   // the same (unreadable, say), it is the user's and stays as it is.
@@ -123,12 +122,14 @@ void write_default_config(const std::string& path, int open_error) {
     report_failure(path, static_cast<uint32_t>(open_error));
     return;
   }
-  auto out = fs.create_text_write(path);
-  if (!out) {
-    report_failure(path, out.error());
+  if (folder_error != 0) {
+    report_failure(path, folder_error);
     return;
   }
-  (*out)->write(default_text());
+  // Whole or not at all: a file cut short by a full disk would be taken
+  // for the user's own on every later run, and the built-in colours lost.
+  const platform::Status made = fs.create_new_text_file(path, default_text());
+  if (!made) report_failure(path, made.error());
 }
 
 }  // namespace kova

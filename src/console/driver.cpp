@@ -140,12 +140,19 @@ void dputs_at(int row, int col, std::string_view text) {
   dputs(text);
 }
 
+// A write that filled its row to the last cell leaves the tracked column at
+// the width: the console has moved its cursor on already (and scrolled, on
+// the last row), and the next character that takes a column starts there.
+void resolve_full_row() {
+  auto& s = run().console.screen;
+  if (s.size.x > 0 && s.cursor.x >= s.size.x) line_advance(true);
+}
+
 void dputs(std::string_view text) {
   if (text.empty()) return;
   auto& s = run().console.screen;
   const int w = s.size.x;
-  const int x0 = s.cursor.x;
-  if (x0 > w || x0 < 0) return;
+  if (w <= 0) return;
 
   size_t columns_needed = 0;
   bool breaks = false;
@@ -156,6 +163,8 @@ void dputs(std::string_view text) {
     }
     if (starts_column(c)) ++columns_needed;
   }
+  if (!breaks && columns_needed > 0) resolve_full_row();
+  const int x0 = s.cursor.x;
   // The whole length decides: a text of 64K columns or more must not pass
   // for a short one.
   if (!breaks && columns_needed <= static_cast<size_t>(w - x0)) {
@@ -164,34 +173,38 @@ void dputs(std::string_view text) {
     return;
   }
 
+  // Every wrap is followed: what was written stays where the console put
+  // it, and the next write goes on after it.
   size_t run_start = 0;
   int x = x0;
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (c == '\n') {
       write_run(text.substr(run_start, i - run_start));
-      line_advance(x == w);
+      s.cursor.x = static_cast<int16_t>(x);
+      line_advance(x >= w);
       x = 0;
       run_start = i + 1;
     } else if (c == '\r') {
       write_run(text.substr(run_start, i - run_start));
-      s.cursor.x = 0;
-      sync_cursor();
+      if (x >= w) {
+        line_advance(true);  // the console's cursor is on the next row already
+      } else {
+        s.cursor.x = 0;
+        sync_cursor();
+      }
       x = 0;
       run_start = i + 1;
     } else if (starts_column(c)) {
-      ++x;
-      if (x == w) {
-        // The rest of this character's bytes belong to the same write: a
-        // character split across two writes shows as two wrong ones.
-        size_t end = i + 1;
-        while (end < text.size() && !starts_column(text[end])) ++end;
-        write_run(text.substr(run_start, end - run_start));
+      if (x >= w) {
+        // The row is full: the text so far stays on it, this character
+        // starts the next row (after the console's own scroll, if any).
+        write_run(text.substr(run_start, i - run_start));
         line_advance(true);
         x = 0;
-        run_start = end;
-        i = end - 1;
+        run_start = i;
       }
+      ++x;
     }
   }
   write_run(text.substr(run_start));
@@ -205,13 +218,18 @@ void dputc(char ch) {
   } else {
     s.push_back(ch);
   }
-  con().write(s);
-  ++run().console.screen.cursor.x;
+  dputs(s);
 }
 
+// A field takes its width on the screen whatever its bytes: the text is
+// written and followed through its wraps like any other.
 void dputsn(std::string_view text, int width) {
-  con().write(text);
-  run().console.screen.cursor.x = static_cast<int16_t>(run().console.screen.cursor.x + width);
+  if (run().console.screen.size.x <= 0) {
+    con().write(text);
+    run().console.screen.cursor.x = static_cast<int16_t>(run().console.screen.cursor.x + width);
+    return;
+  }
+  dputs(text);
 }
 
 void dputnchar(char ch, uint8_t attr, int count) {

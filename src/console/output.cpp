@@ -7,6 +7,7 @@
 #include "core/quit.h"
 #include "core/run_state.h"
 #include "platform/console.h"
+#include "platform/diagnostics.h"
 #include "platform/platform.h"
 #include "platform/process.h"
 
@@ -146,7 +147,7 @@ void new_line() {
     out_append("\n");
     run().output.plain_col = 0;
   }
-  if (run().settings.pause == 0 || run().console.redirected) return;
+  if (run().settings.pause == 0 || run().console.redirected || run().output.no_keyboard) return;
   ++run().output.line_count;
   if (run().output.line_count < static_cast<uint32_t>(run().console.screen_rows - 1)) return;
 
@@ -160,6 +161,8 @@ void new_line() {
   flush_output();
   const int key = get_key();
   if ((key & 0xFFFF) == 27) throw UserQuit{};
+  // The end of input: no key will ever come, so no pause waits for one.
+  if (key == -1) run().output.no_keyboard = true;
   if (colour()) {
     dreturn();
     dclreol();
@@ -192,11 +195,23 @@ void stdout_write_name(std::string_view name) {
 }
 
 void flush_output() {
-  if (run().output.out.empty()) return;
+  OutputState& o = run().output;
+  if (o.out.empty()) return;
+  if (o.write_failed) {
+    o.out.clear();
+    return;
+  }
   // What the console backend holds back was written before these bytes.
   platform::console().flush();
-  platform::process().write_stdout(run().output.out);
-  run().output.out.clear();
+  const platform::Status written = platform::process().write_stdout(o.out);
+  o.out.clear();
+  if (written) return;
+  // Output that is lost is no success: say why once, and end with 1.
+  o.write_failed = true;
+  std::string cause = platform::diag().error_text(written.error());
+  while (!cause.empty() && (cause.back() == '\n' || cause.back() == '\r')) cause.pop_back();
+  platform::process().write_stderr("kova: write error: " + cause + "\n");
+  throw FatalCondition{kExitWriteError};
 }
 
 void finish_output() {

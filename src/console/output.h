@@ -40,6 +40,8 @@ void stdout_write(std::string_view bytes);
 // A name on standard output (batch lines): bytes as read for a file or
 // pipe, control characters shown as '?' on a terminal.
 void stdout_write_name(std::string_view name);
+// Writes what standard output holds. A failed write says why on standard
+// error and throws FatalCondition; after that, output is dropped.
 void flush_output();
 // On every way out: the start attribute back and standard output flushed.
 void finish_output();

@@ -1,6 +1,7 @@
 #include "control/driver.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <new>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "control/filespecs.h"
 #include "control/options.h"
 #include "control/screens.h"
+#include "diag/trace.h"
 #include "drives/drive_summary.h"
 #include "drives/volume.h"
 #include "listing/display.h"
@@ -103,8 +105,16 @@ std::string locate_program(const char* program_name) {
 
 void read_configuration() {
   const std::string here = std::string(".") + platform::fs().separator() + "kova.ini";
-  int open_error = read_config(here);
-  if (open_error == 0) return;
+  // Whoever can write the listed folder could otherwise choose how it is
+  // shown to the next person who lists it from inside (hide files, say).
+  int open_error = EACCES;
+  const std::string distrust = platform::fs().untrusted_reason(here);
+  if (!distrust.empty()) {
+    trace("%s not read: %s\n", here.c_str(), distrust.c_str());
+  } else {
+    open_error = read_config(here);
+    if (open_error == 0) return;
+  }
   if (!run().exe_ini_path.empty()) {
     open_error = read_config(run().exe_ini_path);
     if (open_error == 0) return;
@@ -113,17 +123,25 @@ void read_configuration() {
     run().ini_write_path = here;
   }
   const std::string user_dir = platform::process().user_config_dir();
+  uint32_t folder_error = 0;
   if (!user_dir.empty() && run().ini_write_path == run().exe_ini_path) {
     // The user's configuration folder, and the folders above it, may not
-    // exist yet. A failure shows when the file is written, with the error
-    // of that step.
+    // exist yet. When the last one cannot be made, the failure report gives
+    // why, not the missing file the read met.
     const char sep = platform::fs().separator();
     for (size_t cut = user_dir.find(sep, 1);; cut = user_dir.find(sep, cut + 1)) {
-      platform::fs().make_directory(user_dir.substr(0, cut));
+      // A folder made (or there) clears an earlier failure: only the first
+      // of the failures that reach the last folder is the cause.
+      const platform::Status made = platform::fs().make_directory(user_dir.substr(0, cut));
+      if (made) {
+        folder_error = 0;
+      } else if (folder_error == 0) {
+        folder_error = made.error();
+      }
       if (cut == std::string::npos) break;
     }
   }
-  write_default_config(run().ini_write_path, open_error);
+  write_default_config(run().ini_write_path, open_error, folder_error);
   read_config(run().ini_write_path);
 }
 
@@ -269,9 +287,6 @@ int run_program_with_status(int count, char** args) {
   try {
     try {
       run_program(count, args);
-    } catch (const FatalCondition& f) {
-      flush_output();
-      return f.status;
     } catch (const UserQuit&) {
       error_exit(0);
     } catch (const std::bad_alloc&) {
@@ -279,6 +294,14 @@ int run_program_with_status(int count, char** args) {
     }
   } catch (const ExitRequest& e) {
     return e.status;
+  } catch (const FatalCondition& f) {
+    // A failed write may end the run at any flush, the exit's own too;
+    // after one, what is left is dropped without a second message.
+    try {
+      flush_output();
+    } catch (const FatalCondition&) {
+    }
+    return f.status;
   }
   return 0;
 }

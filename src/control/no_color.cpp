@@ -8,7 +8,9 @@ namespace kova {
 
 void apply_no_color(RunState& state) {
   const auto value = platform::process().get_env("NO_COLOR");
-  state.no_color_requested = value.has_value() && !value->empty();
+  // A dumb terminal shows escape sequences as text: no colour either.
+  const auto term = platform::process().get_env("TERM");
+  state.no_color_requested = (value.has_value() && !value->empty()) || (term.has_value() && *term == "dumb");
   if (state.no_color_requested) state.settings.color = 0;
 }
 

@@ -1,6 +1,6 @@
 // The terminal convention NO_COLOR: a value that is set and not empty
 // starts colour mode off, as "color=0" in the configuration file would;
-// the options can still switch it back on.
+// the options can still switch it back on. TERM=dumb does the same.
 #pragma once
 
 namespace kova {

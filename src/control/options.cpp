@@ -1,11 +1,13 @@
 #include "control/options.h"
 
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "console/output.h"
 #include "control/exit.h"
 #include "control/filespecs.h"
+#include "core/limits.h"
 #include "core/run_state.h"
 #include "platform/file_system.h"
 #include "platform/platform.h"
@@ -164,7 +166,13 @@ void finalize_options() {
     run().settings.minimize = 0;
   } else {
     if (run().settings.exec_only != 0) {
-      for (const char* p : {"*.exe", "*.com", "*.bat", "*.btm"}) add_filespec(p);
+      static constexpr const char* kExecPatterns[] = {"*.exe", "*.com", "*.bat", "*.btm"};
+      // The patterns are ours, not the user's: a limit they cross is told
+      // by the option that brought them.
+      if (run().specs.filespec_count + std::size(kExecPatterns) > kMaxFilespecs) {
+        fail_with(kExitInvalidSpec, "-x: Too many filespecs (at most 20)");
+      }
+      for (const char* p : kExecPatterns) add_filespec(p);
     }
     if (run().settings.drive_summary != 0) run().settings.minimize = 0;
   }

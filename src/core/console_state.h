@@ -21,6 +21,8 @@ struct OutputState {
   bool stdout_terminal = false;  // names must not reach a terminal raw
   bool utf8 = false;             // frames and names are UTF-8 on the output
   int plain_col = 0;             // the output column in plain mode
+  bool write_failed = false;     // standard output failed: the rest is dropped
+  bool no_keyboard = false;      // no key can be read: the pause is off
 };
 
 }  // namespace kova

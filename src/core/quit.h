@@ -13,4 +13,7 @@ struct FatalCondition {
   int status;
 };
 
+// Standard output could not be written (a full disk, a closed handle).
+inline constexpr int kExitWriteError = 1;
+
 }  // namespace kova

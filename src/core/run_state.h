@@ -27,7 +27,7 @@ struct RunState {
   int32_t columns = 0;
   ColorRules colors;
   ExclusionList exclusions;
-  bool no_color_requested = false;  // NO_COLOR was set and not empty
+  bool no_color_requested = false;  // NO_COLOR was set and not empty, or TERM=dumb
 
   // Where the configuration file was looked for and is written.
   std::string exe_ini_path;

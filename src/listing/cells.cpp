@@ -120,8 +120,22 @@ SizeField size_field_1col(uint64_t size, uint8_t sizeopt) {
 }
 
 SizeField size_field_2col(uint64_t size, uint8_t sizeopt) {
+  if (size > 99999999 || sizeopt == 2) {
+    // Megabytes while they fit the five digits of the cell, then the next
+    // unit up with the same rounding down: every cell keeps its width, up
+    // to the largest size 64 bits hold (18446 P).
+    struct Unit {
+      uint64_t bytes;
+      char letter;
+    };
+    static constexpr Unit kUnits[] = {{1000000ULL, 'M'}, {1000000000ULL, 'G'}, {1000000000000ULL, 'T'},
+                                      {1000000000000000ULL, 'P'}};
+    for (const Unit& u : kUnits) {
+      const uint64_t scaled = size / u.bytes;
+      if (scaled <= 99999 || u.letter == 'P') return {size_text(scaled, 5), u.letter};
+    }
+  }
   // The scaled values are printed as 32-bit numbers, as "%5u" and "%6u " do.
-  if (size > 99999999 || sizeopt == 2) return {size_text(size / 1000000, 5), 'M'};
   if (size > 999999 || sizeopt == 1) return {size_text(size / 1000, 5), 'K'};
   return {size_text(size, 6) + ' ', 0};
 }

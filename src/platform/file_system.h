@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/result.h"
@@ -88,6 +89,11 @@ struct FileStatus {
   bool is_dir = false;
 };
 
+// The most of a text file that is read: far past any real configuration
+// file. What lies beyond is never read, so a device or an endless file
+// cannot hold the program; a line cut there ends at the cut.
+inline constexpr size_t kMaxTextFileBytes = size_t{1} << 20;
+
 class TextInput {
  public:
   virtual ~TextInput() = default;
@@ -132,9 +138,25 @@ class FileSystem {
   virtual Result<std::string> search_executable(const std::string& name) = 0;
 
   // Text files. A failure carries the system's error number of the failed
-  // open (on Windows the one behind the run-time library's errno).
+  // open (on Windows the one behind the run-time library's errno). Only a
+  // regular file opens for reading (a device, a pipe or a folder fails at
+  // once, without waiting for a writer), and at most kMaxTextFileBytes of it
+  // are read, in text mode: Ctrl-Z ends the text.
   virtual Result<std::unique_ptr<TextInput>> open_text_read(const std::string& path) = 0;
   virtual Result<std::unique_ptr<TextOutput>> create_text_write(const std::string& path) = 0;
+  // Why a configuration file found in the listed folder, which others may
+  // be able to write, is not to be read: empty when it may be. POSIX: it
+  // must belong to the user running the program (or to root) and be
+  // writable by neither its group nor others. Windows reads it as ever.
+  virtual std::string untrusted_reason(const std::string& path) = 0;
+  // Makes a new file at path holding text (text mode), whole or not at all:
+  // the text goes to a temporary file in the same folder, every write and
+  // the close are checked, and only then is it moved to path, never over
+  // anything there (a dangling link included). On any failure the
+  // temporary file is gone and path is untouched; the error is the system
+  // error number of the step that failed (EEXIST / ERROR_ALREADY_EXISTS
+  // when path is taken).
+  virtual Status create_new_text_file(const std::string& path, std::string_view text) = 0;
   // A folder that is there already counts as made.
   virtual Status make_directory(const std::string& path) = 0;
 };

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/result.h"
+
 namespace kova::platform {
 
 class Process {
@@ -13,9 +15,13 @@ class Process {
   // The variable's value; nullopt when it is not set, which is an answer,
   // not a failure.
   virtual std::optional<std::string> get_env(const std::string& name) = 0;
-  // Writes to standard output unbuffered (the core buffers); text mode on
-  // Windows turns LF into CR LF.
-  virtual void write_stdout(std::string_view bytes) = 0;
+  // Writes all bytes to standard output unbuffered (the core buffers); text
+  // mode on Windows turns LF into CR LF. Output that cannot take more at
+  // once (EAGAIN) is waited for; any other failure is the system's error
+  // number. A reader that has gone ends the process with status 1 at once.
+  virtual Status write_stdout(std::string_view bytes) = 0;
+  // One message on standard error, best effort.
+  virtual void write_stderr(std::string_view bytes) = 0;
   // Standard output is a terminal or console device (plain output to it still
   // must not carry control characters of names).
   virtual bool stdout_is_terminal() = 0;

@@ -456,6 +456,31 @@ TYPED_TEST(FileSystemContract, TextFilesFailWithTheSystemErrorNumber) {
   EXPECT_NE(folder.error(), 0u);
 }
 
+TYPED_TEST(FileSystemContract, ANewTextFileIsMadeWholeAndNeverOverAnExistingName) {
+  auto& fs = this->fs();
+  const std::string path = this->b.path("fresh.ini");
+  ASSERT_TRUE(fs.create_new_text_file(path, "a=1\nb=2\n"));
+  {
+    auto in = fs.open_text_read(path);
+    ASSERT_TRUE(in.ok());
+    std::vector<std::string> pieces;
+    std::string piece;
+    while ((*in)->read_piece(piece, 100)) pieces.push_back(piece);
+    EXPECT_EQ(pieces, (std::vector<std::string>{"a=1\n", "b=2\n"}));
+  }
+
+  const platform::Status again = fs.create_new_text_file(this->b.path("alpha.txt"), "x");
+  EXPECT_FALSE(again);
+  EXPECT_NE(again.error(), 0u);
+  EXPECT_FALSE(fs.create_new_text_file(this->b.path("missing/new.ini"), "x"));
+  // Nothing but the one new file was left in the folder.
+  EXPECT_EQ(this->names("*"), [] {
+    Names n = kAllNames;
+    n.insert("fresh.ini");
+    return n;
+  }());
+}
+
 TYPED_TEST(FileSystemContract, MakeDirectoryCreatesOrAcceptsAnExistingOne) {
   auto& fs = this->fs();
   const std::string dir = this->b.path("made");

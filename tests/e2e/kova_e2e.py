@@ -355,7 +355,7 @@ class Terminal:
             # The terminal's modes before and after, to compare.
             # A trap (not an ignore, which the program would inherit) keeps the
             # shell alive through an interrupt of the program.
-            f.write("%scd %s\ntrap true INT\nstty -g >%s.before\n%s 2>/dev/null\nst=$?\nstty -g >%s.after\n"
+            f.write("%scd %s\ntrap true INT QUIT\nstty -g >%s.before\n%s 2>/dev/null\nst=$?\nstty -g >%s.after\n"
                     "echo $st >%s.tmp && mv %s.tmp %s\nprintf '%s'\nexec sleep 600\n" % (
                         exports, shlex.quote(cwd), q, command, q, q, q, q, END))
         self.new_window(name, rows, cols, "sh " + shlex.quote(script))

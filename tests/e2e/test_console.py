@@ -109,6 +109,16 @@ class Console(unittest.TestCase):
         self.assertNotIn("NOTE: items with", s.text())
         self.assert_plain_at_end(s)
 
+    @unittest.skipIf(is_wine(), "SIGQUIT is a POSIX signal; under wine the terminal is wine's")
+    def test_quit_at_the_prompt_puts_the_terminal_back_too(self):
+        w = self.start(["-?"], rows=20)
+        w.wait_for(lambda s: s.find(PROMPT), "the first pause")
+        w.keys("C-\\")
+        s = self.finished(w)
+        self.assertEqual(w.status(), 131, "ended by the signal's default action")
+        self.assertNotIn("NOTE: items with", s.text())
+        self.assert_plain_at_end(s)
+
     def test_a_name_cannot_drive_the_terminal(self):
         w = self.start(["-1", "-p"])
         s = self.finished(w)

@@ -172,6 +172,7 @@ void FakeConsole::scroll(platform::SmallRect src, platform::Coord dest, char fil
 
 int FakeConsole::getch() {
   ++keys_read;
+  if (no_keyboard) return -1;  // end of input, as the backends report it
   if (keys.empty()) return 27;  // a script that runs out of keys ends the run
   const int k = keys.front();
   keys.pop_front();

@@ -52,6 +52,7 @@ class FakeConsole final : public platform::Console {
   uint16_t attr_now = 7;
   std::vector<uint16_t> attributes_set;  // every SetConsoleTextAttribute, in order
   std::deque<int> keys;  // getch codes, in order; none left reads as ESC
+  bool no_keyboard = false;  // getch reports the end of input
   int keys_read = 0;
   platform::CtrlHandler handler = nullptr;
 

@@ -1,6 +1,7 @@
 #include "fake/fake_fs.h"
 
 #include "platform/common/name_pattern.h"
+#include "platform/text_pieces.h"
 #include "platform/utf.h"
 
 namespace kova::fake {
@@ -47,29 +48,6 @@ class ListSearch final : public platform::DirSearch {
   size_t at_ = 0;
   bool can_defer_;
   bool deferred_ = false;
-};
-
-class StringInput final : public platform::TextInput {
- public:
-  explicit StringInput(std::string text) : text_(std::move(text)) {}
-  bool read_piece(std::string& out, size_t max_chars) override {
-    if (at_ >= text_.size()) return false;
-    size_t end = at_;
-    while (end < text_.size() && end - at_ < max_chars) {
-      const char c = text_[end++];
-      if (c == '\n') break;
-    }
-    out = text_.substr(at_, end - at_);
-    at_ = end;
-    // fgets hands back a C string: a NUL byte ends what the caller sees.
-    const size_t nul = out.find('\0');
-    if (nul != std::string::npos) out.resize(nul);
-    return true;
-  }
-
- private:
-  std::string text_;
-  size_t at_ = 0;
 };
 
 class NodeOutput final : public platform::TextOutput {
@@ -283,7 +261,9 @@ platform::Result<std::unique_ptr<platform::TextInput>> FakeFileSystem::open_text
   if (e == nullptr) return platform::Error{platform::kErrorFileNotFound};
   // A folder cannot be opened as a file.
   if ((e->node.attributes & platform::kAttrDirectory) != 0) return platform::Error{platform::kErrorAccessDenied};
-  return std::unique_ptr<platform::TextInput>(std::make_unique<StringInput>(e->node.content));
+  // Read as the real backends read: text mode, bounded.
+  return std::unique_ptr<platform::TextInput>(std::make_unique<platform::MemoryTextInput>(
+      platform::text_mode(e->node.content.substr(0, platform::kMaxTextFileBytes))));
 }
 
 platform::Result<std::unique_ptr<platform::TextOutput>> FakeFileSystem::create_text_write(const std::string& path) {
@@ -306,6 +286,36 @@ platform::Result<std::unique_ptr<platform::TextOutput>> FakeFileSystem::create_t
   return std::unique_ptr<platform::TextOutput>(std::make_unique<NodeOutput>(n));
 }
 
+std::string FakeFileSystem::untrusted_reason(const std::string& path) {
+  auto full = full_path(path);
+  if (!full) return {};
+  auto it = untrusted.find(fold(*full));
+  return it == untrusted.end() ? std::string() : it->second;
+}
+
+platform::Status FakeFileSystem::create_new_text_file(const std::string& path, std::string_view text) {
+  auto full = full_path(path);
+  if (!full) return platform::Error{full.error()};
+  const std::string parent = parent_of(*full);
+  const Entry* p = find(parent);
+  if (p == nullptr || (p->node.attributes & platform::kAttrDirectory) == 0) {
+    return platform::Error{platform::kErrorPathNotFound};
+  }
+  if (auto denied = read_only_dirs_.find(fold(parent)); denied != read_only_dirs_.end()) {
+    return platform::Error{denied->second};
+  }
+  if (fail_new_file != 0) {
+    const uint32_t code = fail_new_file;
+    fail_new_file = 0;
+    return platform::Error{code};
+  }
+  if (find(*full) != nullptr) return platform::Error{kAlreadyExists};
+  FakeNode& n = add_file(*full);
+  n.content = std::string(text);
+  n.size = n.content.size();
+  return platform::ok_status();
+}
+
 platform::Status FakeFileSystem::make_directory(const std::string& path) {
   auto full = full_path(path);
   if (!full) return platform::Error{full.error()};
@@ -313,6 +323,9 @@ platform::Status FakeFileSystem::make_directory(const std::string& path) {
   const Entry* parent = find(parent_of(*full));
   if (parent == nullptr || (parent->node.attributes & platform::kAttrDirectory) == 0) {
     return platform::Error{platform::kErrorPathNotFound};
+  }
+  if (auto denied = read_only_dirs_.find(fold(parent_of(*full))); denied != read_only_dirs_.end()) {
+    return platform::Error{denied->second};
   }
   add_dir(*full);
   return platform::ok_status();

@@ -69,6 +69,15 @@ class FakeFileSystem final : public platform::FileSystem {
   platform::Result<std::unique_ptr<platform::TextInput>> open_text_read(const std::string& path) override;
   platform::Result<std::unique_ptr<platform::TextOutput>> create_text_write(const std::string& path) override;
   platform::Status make_directory(const std::string& path) override;
+  std::string untrusted_reason(const std::string& path) override;
+  // Files untrusted_reason refuses, by full path, with the reason.
+  std::map<std::string, std::string> untrusted;
+  platform::Status create_new_text_file(const std::string& path, std::string_view text) override;
+  // The next create_new_text_file fails with code (a write that fails
+  // part-way, say).
+  uint32_t fail_new_file = 0;
+  // What create_new_text_file answers for a name that is taken.
+  static constexpr uint32_t kAlreadyExists = 183;  // ERROR_ALREADY_EXISTS
 
   static std::string fold(const std::string& s);
 

@@ -66,6 +66,8 @@ class FakeServices final : public platform::Diagnostics,
  public:
   std::vector<std::string> traces;
   std::string out;  // everything written to standard output
+  std::string err;  // and to standard error
+  uint32_t stdout_error = 0;  // every write of standard output fails with it
   std::map<std::string, std::string> env;
   std::map<uint32_t, std::string> error_texts;
   bool terminal = false;
@@ -84,7 +86,12 @@ class FakeServices final : public platform::Diagnostics,
   platform::Result<platform::CalendarTime> to_local(uint64_t file_time) override;
 
   std::optional<std::string> get_env(const std::string& name) override;
-  void write_stdout(std::string_view bytes) override { out.append(bytes); }
+  platform::Status write_stdout(std::string_view bytes) override {
+    if (stdout_error != 0) return platform::Error{stdout_error};
+    out.append(bytes);
+    return platform::ok_status();
+  }
+  void write_stderr(std::string_view bytes) override { err.append(bytes); }
   bool stdout_is_terminal() override { return terminal; }
   std::string user_config_dir() override { return config_dir; }
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 
 #include "platform/backend.h"
 #include "platform/posix/dir_search.h"
+#include "platform/text_pieces.h"
 
 namespace kova::platform::posix {
 
@@ -23,37 +25,6 @@ struct FileCloser {
 using FileHandle = std::unique_ptr<FILE, FileCloser>;
 
 Error last_errno() { return Error{static_cast<uint32_t>(errno)}; }
-
-class StdioInput final : public TextInput {
- public:
-  explicit StdioInput(FileHandle f) : file_(std::move(f)) {}
-  bool read_piece(std::string& out, size_t max_chars) override {
-    if (max_chars == 0) return false;
-    buffer_.resize(max_chars >= INT_MAX ? INT_MAX : max_chars + 1);
-    if (std::fgets(buffer_.data(), static_cast<int>(buffer_.size()), file_.get()) == nullptr) return false;
-    // fgets stops at a NUL byte's terminator too; the piece ends there.
-    out.assign(buffer_.data());
-    // A file written on Windows ends its lines in CR LF: read it as text
-    // mode there would.
-    if (out.size() >= 2 && out[out.size() - 2] == '\r' && out.back() == '\n') {
-      out.erase(out.size() - 2, 1);
-    } else if (!out.empty() && out.back() == '\r') {
-      // The piece was cut between CR and LF: text mode has made the pair
-      // one LF before any piece is cut.
-      const int c = std::fgetc(file_.get());
-      if (c == '\n') {
-        out.back() = '\n';
-      } else if (c != EOF) {
-        std::ungetc(c, file_.get());
-      }
-    }
-    return true;
-  }
-
- private:
-  FileHandle file_;
-  std::vector<char> buffer_;
-};
 
 class StdioOutput final : public TextOutput {
  public:
@@ -83,6 +54,8 @@ class PosixFileSystem final : public FileSystem {
   Result<std::string> search_executable(const std::string& name) override;
   Result<std::unique_ptr<TextInput>> open_text_read(const std::string& path) override;
   Result<std::unique_ptr<TextOutput>> create_text_write(const std::string& path) override;
+  std::string untrusted_reason(const std::string& path) override;
+  Status create_new_text_file(const std::string& path, std::string_view text) override;
   Status make_directory(const std::string& path) override;
 };
 
@@ -169,18 +142,100 @@ Result<std::string> PosixFileSystem::search_executable(const std::string& name) 
 }
 
 Result<std::unique_ptr<TextInput>> PosixFileSystem::open_text_read(const std::string& path) {
-  FileHandle f(std::fopen(path.c_str(), "r"));
-  if (!f) return last_errno();
+  // Non-blocking, so a FIFO without a writer does not hold the open.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return last_errno();
   struct stat st;
-  // Windows cannot open a folder as a file; neither do we.
-  if (fstat(fileno(f.get()), &st) == 0 && S_ISDIR(st.st_mode)) return Error{EISDIR};
-  return std::unique_ptr<TextInput>(std::make_unique<StdioInput>(std::move(f)));
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    // Windows cannot open a folder as a file; a device or a pipe is no
+    // configuration file either.
+    const uint32_t error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    ::close(fd);
+    return Error{error};
+  }
+  std::string raw;
+  char chunk[16384];
+  while (raw.size() < kMaxTextFileBytes) {
+    const size_t want = std::min(sizeof chunk, kMaxTextFileBytes - raw.size());
+    const ssize_t n = ::read(fd, chunk, want);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    raw.append(chunk, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  // Read as Windows' text mode reads, so one file gives one set of
+  // settings on both builds.
+  return std::unique_ptr<TextInput>(std::make_unique<MemoryTextInput>(text_mode(std::move(raw))));
 }
 
 Result<std::unique_ptr<TextOutput>> PosixFileSystem::create_text_write(const std::string& path) {
   FileHandle f(std::fopen(path.c_str(), "w"));
   if (!f) return last_errno();
   return std::unique_ptr<TextOutput>(std::make_unique<StdioOutput>(std::move(f)));
+}
+
+namespace {
+
+Status write_fd(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = ::write(fd, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return Error{static_cast<uint32_t>(errno)};
+    if (n == 0) return Error{EIO};
+    text.remove_prefix(static_cast<size_t>(n));
+  }
+  return ok_status();
+}
+
+// Moves temp to path unless path exists in any form. A hard link fails on
+// an existing name (a dangling link too) and is atomic; where the file
+// system has no hard links, a rename that refuses to replace.
+Status move_no_replace(const std::string& temp, const std::string& path) {
+  if (::link(temp.c_str(), path.c_str()) == 0) {
+    ::unlink(temp.c_str());
+    return ok_status();
+  }
+  const int link_error = errno;
+  if (link_error == EPERM || link_error == ENOTSUP || link_error == EOPNOTSUPP || link_error == EMLINK) {
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) return ok_status();
+    return Error{static_cast<uint32_t>(errno)};
+#endif
+  }
+  return Error{static_cast<uint32_t>(link_error)};
+}
+
+}  // namespace
+
+std::string PosixFileSystem::untrusted_reason(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return {};  // not there: nothing is read
+  if (st.st_uid != ::geteuid() && st.st_uid != 0) {
+    return "owned by user " + std::to_string(st.st_uid) + ", not by the user running the program";
+  }
+  if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) return "writable by its group or by others";
+  return {};
+}
+
+Status PosixFileSystem::create_new_text_file(const std::string& path, std::string_view text) {
+  // A name of our own beside the target; O_EXCL never reuses another's.
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+    temp = path + ".new-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) return Error{static_cast<uint32_t>(errno)};
+  }
+  if (fd < 0) return Error{EEXIST};
+  Status done = write_fd(fd, text);
+  if (::close(fd) != 0 && done) done = Error{static_cast<uint32_t>(errno)};
+  if (done) done = move_no_replace(temp, path);
+  if (!done) {
+    const int saved = errno;
+    ::unlink(temp.c_str());
+    errno = saved;
+  }
+  return done;
 }
 
 Status PosixFileSystem::make_directory(const std::string& path) {

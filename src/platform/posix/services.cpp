@@ -1,5 +1,6 @@
 // The small POSIX services: process, diagnostics, clock.
 #include <fcntl.h>
+#include <poll.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -17,7 +18,8 @@ namespace {
 class PosixProcess final : public Process {
  public:
   std::optional<std::string> get_env(const std::string& name) override;
-  void write_stdout(std::string_view bytes) override;
+  Status write_stdout(std::string_view bytes) override;
+  void write_stderr(std::string_view bytes) override;
   bool stdout_is_terminal() override;
   std::string user_config_dir() override;
 };
@@ -39,20 +41,38 @@ std::optional<std::string> PosixProcess::get_env(const std::string& name) {
   return std::string(v);
 }
 
-void PosixProcess::write_stdout(std::string_view bytes) {
+Status PosixProcess::write_stdout(std::string_view bytes) {
   const char* p = bytes.data();
   size_t left = bytes.size();
   while (left > 0) {
     const ssize_t n = ::write(STDOUT_FILENO, p, left);
     if (n < 0) {
       if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        // A non-blocking pipe or terminal that has not caught up yet.
+        pollfd pfd{STDOUT_FILENO, POLLOUT, 0};
+        while (::poll(&pfd, 1, -1) < 0 && errno == EINTR) {
+        }
+        continue;
+      }
       // Nobody reads any more (SIGPIPE was ignored by whoever started us):
       // end now, as the signal would have, rather than list on for nobody.
       if (errno == EPIPE) _exit(1);
-      return;  // a full disk: nothing more can be shown
+      return Error{static_cast<uint32_t>(errno)};
     }
+    if (n == 0) return Error{EIO};
     p += n;
     left -= static_cast<size_t>(n);
+  }
+  return ok_status();
+}
+
+void PosixProcess::write_stderr(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(STDERR_FILENO, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    bytes.remove_prefix(static_cast<size_t>(n));
   }
 }
 

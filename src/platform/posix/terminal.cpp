@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <string>
@@ -25,6 +27,8 @@ namespace {
 constexpr size_t kFlushAt = 1 << 16;
 constexpr int kAnswerWaitMs = 150;   // for the cursor position report
 constexpr int kSequenceWaitMs = 40;  // for the rest of a key's sequence
+// At exit, for an answer still due: it must not be left for the shell.
+constexpr int kLateAnswerWaitMs = 500;
 
 void raw_write(std::string_view s) { write_all(s.data(), s.size()); }
 
@@ -47,6 +51,13 @@ std::string sgr(uint16_t attr) {
 int16_t clamp_size(unsigned v, int16_t fallback) {
   if (v == 0) return fallback;
   return static_cast<int16_t>(v > 4096 ? 4096 : v);
+}
+
+// A dumb terminal shows what it does not understand as text: it gets no
+// query to answer and no title.
+bool dumb_terminal() {
+  const char* term = std::getenv("TERM");
+  return term != nullptr && std::strcmp(term, "dumb") == 0;
 }
 
 long long now_ms() {
@@ -92,6 +103,8 @@ class Terminal final : public Console {
 
   void open();
   void ask_cursor_position();
+  bool take_position_answer(bool apply);
+  void discard_late_answer();
   void emit(std::string_view s);
   void emit_attr(uint16_t attr);
   void emit_cursor(Coord pos);
@@ -111,6 +124,7 @@ class Terminal final : public Console {
   Coord cursor_{};             // where the console's cursor stands
   Coord size_{};
   bool title_pushed_ = false;
+  bool answer_due_ = false;    // the cursor query is still unanswered
   Fill fill_;
   std::string out_;            // sequences and text not yet written
   std::string in_;             // bytes read but not yet decoded
@@ -126,6 +140,7 @@ Terminal::~Terminal() {
   if (drawn_attr_ != 7) tail += "\x1b[0m";
   if (title_pushed_) tail += "\x1b[23;0t";
   raw_write(tail);
+  discard_late_answer();
   leave_key_mode();
   if (own_in_fd_) ::close(in_fd_);
 }
@@ -155,43 +170,64 @@ void Terminal::open() {
   // A background job that changed the modes or asked the terminal would be
   // stopped for it; it leaves the keyboard as it is.
   const bool foreground = in_fd_ >= 0 && tcgetpgrp(in_fd_) == getpgrp();
-  if (enter_key_mode(foreground ? in_fd_ : -1)) ask_cursor_position();
+  if (enter_key_mode(foreground ? in_fd_ : -1) && !dumb_terminal()) ask_cursor_position();
 }
 
 // ESC [ row ; column R, looked for among whatever else arrives (keys typed
-// early stay for getch).
-void Terminal::ask_cursor_position() {
-  emit("\x1b[6n");
-  flush();
-  const long long deadline = now_ms() + kAnswerWaitMs;
-  size_t searched = 0;
-  for (;;) {
-    for (size_t at = in_.find("\x1b[", searched); at != std::string::npos; at = in_.find("\x1b[", at + 1)) {
-      size_t i = at + 2;
-      long numbers[2] = {0, 0};
-      int which = 0;
-      bool digits = false;
-      for (; i < in_.size() && i < at + 16; ++i) {
-        const char c = in_[i];
-        if (c >= '0' && c <= '9') {
-          numbers[which] = numbers[which] * 10 + (c - '0');
-          digits = true;
-        } else if (c == ';' && which == 0 && digits) {
-          which = 1;
-          digits = false;
-        } else {
-          break;
-        }
+// early stay for getch). The first answer found is taken out of the input;
+// apply: it gives the cursor's place (a late one no longer does).
+bool Terminal::take_position_answer(bool apply) {
+  for (size_t at = in_.find("\x1b["); at != std::string::npos; at = in_.find("\x1b[", at + 1)) {
+    size_t i = at + 2;
+    long numbers[2] = {0, 0};
+    int which = 0;
+    bool digits = false;
+    for (; i < in_.size() && i < at + 16; ++i) {
+      const char c = in_[i];
+      if (c >= '0' && c <= '9') {
+        numbers[which] = numbers[which] * 10 + (c - '0');
+        digits = true;
+      } else if (c == ';' && which == 0 && digits) {
+        which = 1;
+        digits = false;
+      } else {
+        break;
       }
-      if (i < in_.size() && in_[i] == 'R' && which == 1 && digits) {
+    }
+    if (i < in_.size() && in_[i] == 'R' && which == 1 && digits) {
+      if (apply) {
         const long row = numbers[0] < 1 ? 1 : (numbers[0] > size_.y ? size_.y : numbers[0]);
         const long col = numbers[1] < 1 ? 1 : (numbers[1] > size_.x ? size_.x : numbers[1]);
         cursor_ = Coord{static_cast<int16_t>(col - 1), static_cast<int16_t>(row - 1)};
-        in_.erase(at, i + 1 - at);
-        return;
       }
+      in_.erase(at, i + 1 - at);
+      answer_due_ = false;
+      return true;
     }
-    searched = in_.size() > 16 ? in_.size() - 16 : 0;
+  }
+  return false;
+}
+
+void Terminal::ask_cursor_position() {
+  emit("\x1b[6n");
+  flush();
+  answer_due_ = true;
+  const long long deadline = now_ms() + kAnswerWaitMs;
+  for (;;) {
+    if (take_position_answer(true)) return;
+    const long long left = deadline - now_ms();
+    if (left <= 0 || !read_more(static_cast<int>(left))) return;
+  }
+}
+
+// A slow link may answer after the wait at start: before the terminal's
+// modes go back, the answer is read and dropped (with a short wait when it
+// has not come yet), or the shell would read it as typed input.
+void Terminal::discard_late_answer() {
+  if (!answer_due_) return;
+  const long long deadline = now_ms() + kLateAnswerWaitMs;
+  for (;;) {
+    if (take_position_answer(false)) return;
     const long long left = deadline - now_ms();
     if (left <= 0 || !read_more(static_cast<int>(left))) return;
   }
@@ -211,7 +247,7 @@ Result<ScreenBufferInfo> Terminal::screen_buffer_info() {
 }
 
 Status Terminal::set_title(std::string_view title) {
-  if (isatty(STDOUT_FILENO) != 1) return Error{ENOTTY};
+  if (isatty(STDOUT_FILENO) != 1 || dumb_terminal()) return Error{ENOTTY};
   // The terminal's own title goes on its title stack, to come back at exit.
   if (!title_pushed_) {
     emit("\x1b[22;0t");
@@ -372,6 +408,8 @@ bool Terminal::read_more(int timeout_ms) {
 void Terminal::read_key() {
   for (;;) {
     if (in_.empty() && !read_more(-1)) return;
+    if (answer_due_) take_position_answer(false);
+    if (in_.empty()) continue;
     KeyDecode d = decode_key(in_, true);
     while (d.kind == KeyDecode::Kind::kIncomplete) {
       d = decode_key(in_, read_more(kSequenceWaitMs));

@@ -1,5 +1,6 @@
 #include "platform/posix/terminal_modes.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
@@ -57,6 +58,14 @@ void write_all(const char* p, size_t n) {
     const ssize_t w = ::write(STDOUT_FILENO, p, n);
     if (w < 0) {
       if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        // A terminal left non-blocking by someone else: wait until it
+        // takes more (poll is async-signal-safe).
+        pollfd pfd{STDOUT_FILENO, POLLOUT, 0};
+        while (::poll(&pfd, 1, -1) < 0 && errno == EINTR) {
+        }
+        continue;
+      }
       return;
     }
     p += w;
@@ -75,6 +84,7 @@ bool enter_key_mode(int fd) {
   install(SIGINT, on_ending_signal);
   install(SIGTERM, on_ending_signal);
   install(SIGHUP, on_ending_signal);
+  install(SIGQUIT, on_ending_signal);  // Ctrl-\ at the prompt
   termios t{};
   if (fd < 0 || tcgetattr(fd, &t) != 0) return false;
   g_saved = t;

@@ -11,7 +11,7 @@ namespace kova::platform::posix {
 // interrupted calls. Async-signal-safe.
 void write_all(const char* p, std::size_t n);
 
-// Installs the handlers of SIGINT, SIGTERM and SIGHUP; then saves the
+// Installs the handlers of SIGINT, SIGTERM, SIGHUP and SIGQUIT; then saves the
 // modes of fd, switches it to single unechoed keys and sets them again
 // after a stop (SIGCONT). False when fd is no terminal (the handlers stay).
 bool enter_key_mode(int fd);

@@ -3,10 +3,12 @@
 // LF on reading and LF into CR LF on writing.
 #include <windows.h>
 #include <direct.h>
+#include <io.h>
 #include <shlwapi.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -15,6 +17,7 @@
 #include "platform/backend.h"
 #include "platform/win32/crt_error.h"
 #include "platform/win32/dir_search.h"
+#include "platform/text_pieces.h"
 
 namespace kova::platform::win32 {
 
@@ -26,25 +29,6 @@ struct FileCloser {
   void operator()(FILE* f) const { std::fclose(f); }
 };
 using FileHandle = std::unique_ptr<FILE, FileCloser>;
-
-class CrtInput final : public TextInput {
- public:
-  explicit CrtInput(FileHandle f) : file_(std::move(f)) {}
-
-  bool read_piece(std::string& out, size_t max_chars) override {
-    if (max_chars == 0) return false;
-    buffer_.assign(max_chars + 1, '\0');
-    const int size = buffer_.size() > 0x7fffffff ? 0x7fffffff : static_cast<int>(buffer_.size());
-    if (std::fgets(buffer_.data(), size, file_.get()) == nullptr) return false;
-    // A NUL byte in the file ends the piece, as fgets hands it back.
-    out.assign(buffer_.data());
-    return true;
-  }
-
- private:
-  FileHandle file_;
-  std::vector<char> buffer_;
-};
 
 class CrtOutput final : public TextOutput {
  public:
@@ -87,6 +71,9 @@ class WinFileSystem final : public FileSystem {
   Result<std::string> search_executable(const std::string& name) override;
   Result<std::unique_ptr<TextInput>> open_text_read(const std::string& path) override;
   Result<std::unique_ptr<TextOutput>> create_text_write(const std::string& path) override;
+  // The Windows build keeps the order of the configuration files as it is.
+  std::string untrusted_reason(const std::string&) override { return {}; }
+  Status create_new_text_file(const std::string& path, std::string_view text) override;
   Status make_directory(const std::string& path) override;
 };
 
@@ -128,9 +115,22 @@ Result<std::string> WinFileSystem::search_executable(const std::string& name) {
 
 Result<std::unique_ptr<TextInput>> WinFileSystem::open_text_read(const std::string& path) {
   SetLastError(ERROR_SUCCESS);
-  FileHandle f(std::fopen(path.c_str(), "r"));
+  FileHandle f(std::fopen(path.c_str(), "rb"));
   if (!f) return Error{crt_error()};
-  return std::unique_ptr<TextInput>(std::make_unique<CrtInput>(std::move(f)));
+  // A device (a link to /dev/zero under wine, CON, NUL) or a pipe is no
+  // configuration file.
+  const HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(f.get())));
+  if (h == INVALID_HANDLE_VALUE || GetFileType(h) != FILE_TYPE_DISK) return Error{ERROR_INVALID_FUNCTION};
+  std::string raw;
+  char chunk[16384];
+  while (raw.size() < kMaxTextFileBytes) {
+    const size_t want = std::min(sizeof chunk, kMaxTextFileBytes - raw.size());
+    const size_t got = std::fread(chunk, 1, want, f.get());
+    raw.append(chunk, got);
+    if (got < want) break;
+  }
+  // The bytes as text mode reads them: the same rule as the POSIX build.
+  return std::unique_ptr<TextInput>(std::make_unique<MemoryTextInput>(text_mode(std::move(raw))));
 }
 
 Result<std::unique_ptr<TextOutput>> WinFileSystem::create_text_write(const std::string& path) {
@@ -138,6 +138,57 @@ Result<std::unique_ptr<TextOutput>> WinFileSystem::create_text_write(const std::
   FileHandle f(std::fopen(path.c_str(), "w"));
   if (!f) return Error{crt_error()};
   return std::unique_ptr<TextOutput>(std::make_unique<CrtOutput>(std::move(f)));
+}
+
+Status WinFileSystem::create_new_text_file(const std::string& path, std::string_view text) {
+  // Text mode as the C runtime writes it: every LF leaves as CR LF.
+  std::string bytes;
+  bytes.reserve(text.size() + text.size() / 16);
+  for (const char c : text) {
+    if (c == '\n') bytes.push_back('\r');
+    bytes.push_back(c);
+  }
+  std::string temp;
+  HANDLE h = INVALID_HANDLE_VALUE;
+  for (int attempt = 0; h == INVALID_HANDLE_VALUE && attempt < 100; ++attempt) {
+    temp = path + ".new-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(attempt);
+    h = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) return Error{GetLastError()};
+  }
+  if (h == INVALID_HANDLE_VALUE) return Error{ERROR_FILE_EXISTS};
+  DWORD error = 0;
+  const char* p = bytes.data();
+  size_t left = bytes.size();
+  while (left > 0 && error == 0) {
+    const DWORD chunk = left > 0x10000 ? 0x10000 : static_cast<DWORD>(left);
+    DWORD written = 0;
+    if (!WriteFile(h, p, chunk, &written, nullptr) || written == 0) {
+      error = GetLastError() != 0 ? GetLastError() : static_cast<DWORD>(ERROR_WRITE_FAULT);
+    }
+    p += written;
+    left -= written;
+  }
+  if (!CloseHandle(h) && error == 0) error = GetLastError();
+  // A hard link to the finished file fails on any name that is there, a
+  // dangling link included (wine's move without replace would replace
+  // one); where the file system has no hard links, a move without
+  // MOVEFILE_REPLACE_EXISTING, which fails on an existing name on Windows.
+  if (error == 0) {
+    if (CreateHardLinkA(path.c_str(), temp.c_str(), nullptr)) {
+      DeleteFileA(temp.c_str());
+      return ok_status();
+    }
+    error = GetLastError();
+    if (error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED) {
+      error = MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH) ? 0 : GetLastError();
+    }
+  }
+  if (error != 0) {
+    DeleteFileA(temp.c_str());
+    SetLastError(error);
+    return Error{error};
+  }
+  return ok_status();
 }
 
 Status WinFileSystem::make_directory(const std::string& path) {

@@ -21,7 +21,8 @@ namespace {
 class WinProcess final : public Process {
  public:
   std::optional<std::string> get_env(const std::string& name) override;
-  void write_stdout(std::string_view bytes) override;
+  Status write_stdout(std::string_view bytes) override;
+  void write_stderr(std::string_view bytes) override;
   bool stdout_is_terminal() override;
   // Windows keeps the configuration beside the program.
   std::string user_config_dir() override { return {}; }
@@ -55,7 +56,7 @@ std::optional<std::string> WinProcess::get_env(const std::string& name) {
   return std::nullopt;
 }
 
-void write_all(HANDLE h, const char* p, size_t left) {
+Status write_all(HANDLE h, const char* p, size_t left) {
   while (left > 0) {
     const DWORD chunk = left > 0x10000 ? 0x10000 : static_cast<DWORD>(left);
     DWORD written = 0;
@@ -66,18 +67,20 @@ void write_all(HANDLE h, const char* p, size_t left) {
       // Windows says ERROR_NO_DATA for a pipe whose reader has gone, wine
       // ERROR_PIPE_NOT_CONNECTED.
       if (e == ERROR_NO_DATA || e == ERROR_BROKEN_PIPE || e == ERROR_PIPE_NOT_CONNECTED) ExitProcess(1);
-      return;  // a full disk: nothing more can be shown
+      return Error{e != 0 ? static_cast<uint32_t>(e) : static_cast<uint32_t>(ERROR_WRITE_FAULT)};
     }
     p += written;
     left -= written;
   }
+  return ok_status();
 }
 
 // Text mode as the C runtime does it: every LF leaves as CR LF. The bytes
 // are translated into a block and written in large pieces.
-void WinProcess::write_stdout(std::string_view bytes) {
+Status WinProcess::write_stdout(std::string_view bytes) {
   HANDLE h = GetStdHandle(STD_OUTPUT_HANDLE);
-  if (h == INVALID_HANDLE_VALUE || h == nullptr) return;
+  // A closed standard output loses everything: that is a failure too.
+  if (h == INVALID_HANDLE_VALUE || h == nullptr) return Error{ERROR_INVALID_HANDLE};
   constexpr size_t kBlock = 16384;
   std::string block;
   block.reserve(kBlock + 2);
@@ -85,11 +88,20 @@ void WinProcess::write_stdout(std::string_view bytes) {
     if (c == '\n') block.push_back('\r');
     block.push_back(c);
     if (block.size() >= kBlock) {
-      write_all(h, block.data(), block.size());
+      const Status written = write_all(h, block.data(), block.size());
+      if (!written) return written;
       block.clear();
     }
   }
-  if (!block.empty()) write_all(h, block.data(), block.size());
+  if (!block.empty()) return write_all(h, block.data(), block.size());
+  return ok_status();
+}
+
+void WinProcess::write_stderr(std::string_view bytes) {
+  HANDLE h = GetStdHandle(STD_ERROR_HANDLE);
+  if (h == INVALID_HANDLE_VALUE || h == nullptr) return;
+  DWORD written = 0;
+  WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
 }
 
 bool WinProcess::stdout_is_terminal() {
@@ -118,9 +130,14 @@ Result<CalendarTime> WinClock::to_local(uint64_t file_time) {
   FILETIME utc;
   utc.dwLowDateTime = static_cast<DWORD>(file_time & 0xffffffffu);
   utc.dwHighDateTime = static_cast<DWORD>(file_time >> 32);
-  FILETIME local;
+  // The zone's rule for the file's own date, not the offset in force now
+  // (FileTimeToLocalFileTime): a July file keeps its summer hour in
+  // December, as on the POSIX build.
+  SYSTEMTIME universal;
   SYSTEMTIME st;
-  if (!FileTimeToLocalFileTime(&utc, &local) || !FileTimeToSystemTime(&local, &st)) return Error{GetLastError()};
+  if (!FileTimeToSystemTime(&utc, &universal) || !SystemTimeToTzSpecificLocalTime(nullptr, &universal, &st)) {
+    return Error{GetLastError()};
+  }
   CalendarTime c;
   c.year = st.wYear;
   c.month = st.wMonth;

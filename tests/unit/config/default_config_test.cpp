@@ -274,6 +274,47 @@ TEST(ConfigRun, TheFailureReportReachesRedirectedOutputPlain) {
   EXPECT_EQ(p.services.out, "path [C:\\BIN\\kova.ini]\nFindFirst: Access is denied.\r\nA.TXT\n");
 }
 
+// Whole or not at all: a write that fails part-way leaves no file that a
+// later run would take for the user's, and the write's own error is shown.
+TEST(ConfigRun, AWriteThatFailsLeavesNoFileBehind) {
+  fake::FakePlatform p;
+  p.fs.add_dir("C:\\BIN");
+  p.fs.fail_new_file = 112;
+  p.services.error_texts[112] = "There is not enough space on the disk.\r\n";
+  ASSERT_EQ(p.run({"C:\\BIN\\kova.exe", "-b"}), 0);
+  EXPECT_FALSE(p.fs.contains("C:\\BIN\\kova.ini"));
+  EXPECT_EQ(p.services.out, "path [C:\\BIN\\kova.ini]\nFindFirst: There is not enough space on the disk.\r\n");
+}
+
+// The folder that could not be made is the cause, not the missing file the
+// read before it met.
+TEST(ConfigRun, AFolderThatCannotBeMadeIsTheCauseShown) {
+  fake::FakePlatform p;
+  p.fs.add_dir("C:\\BIN");
+  p.fs.add_dir("C:\\HOME");
+  p.fs.deny_writes_below("C:\\HOME", 5);
+  p.services.config_dir = "C:\\HOME\\CFG\\kova";
+  p.services.error_texts[platform::kErrorFileNotFound] = "The system cannot find the file specified.\r\n";
+  p.services.error_texts[platform::kErrorPathNotFound] = "The system cannot find the path specified.\r\n";
+  p.services.error_texts[5] = "Access is denied.\r\n";
+  ASSERT_EQ(p.run({"C:\\BIN\\kova.exe", "-b"}), 0);
+  EXPECT_EQ(p.services.out, "path [C:\\HOME\\CFG\\kova\\kova.ini]\nFindFirst: Access is denied.\r\n");
+}
+
+// A kova.ini in the listed folder that others could have written is passed
+// over with a trace line; the user's own file is read in its place.
+TEST(ConfigRun, AnUntrustedFileInTheListedFolderIsSkippedWithATrace) {
+  fake::FakePlatform p;
+  p.fs.add_file("C:\\WORK\\kova.ini").content = "show_all=0\n!*.sh\n";
+  p.fs.add_file("C:\\BIN\\kova.ini").content = "sort=4\n";
+  p.fs.untrusted[fake::FakeFileSystem::fold("C:\\WORK\\kova.ini")] = "writable by its group or by others";
+  ASSERT_EQ(p.run({"C:\\BIN\\kova.exe", "-b"}), 0);
+  EXPECT_EQ(run().settings.sort, 4);
+  EXPECT_EQ(run().exclusions.count, 0);
+  ASSERT_FALSE(p.services.traces.empty());
+  EXPECT_EQ(p.services.traces[0], ".\\kova.ini not read: writable by its group or by others\n");
+}
+
 TEST(ConfigRun, EnvironmentAndCommandLineActOnTopOfTheFile) {
   fake::FakePlatform p;
   p.fs.add_file("C:\\WORK\\kova.ini").content = "reverse=1\npause=0\n!*.tmp\n";

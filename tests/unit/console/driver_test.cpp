@@ -114,19 +114,43 @@ TEST_F(Driver, LongTextWrapsExactlyAtTheBufferWidth) {
   EXPECT_EQ(p.console.real_cursor().x, 8);
 }
 
-TEST_F(Driver, TextThatFillsTheRowLeavesTheColumnAtTheWidthAndThenWritesNothing) {
+// A text that fills its row to the last cell leaves the console's cursor on
+// the next row: the next write goes on there, one write after another,
+// and a line end after it advances once.
+TEST_F(Driver, TextAfterAWriteThatFillsTheRowGoesOnOnTheNextRow) {
   open(10, 5);
   dputs("0123456789");
   EXPECT_EQ(tracked().x, 10);
-  EXPECT_EQ(tracked().y, 0) << "no line advance";
-  dputs("ab");  // not wrapped by the driver: the console writes it where its cursor is
-  EXPECT_EQ(tracked().x, 12);
-  const int writes = p.console.writes;
-  dputs("zz");
-  EXPECT_EQ(p.console.writes, writes) << "past the width nothing is written";
-  dreturn();
-  dputs("Q");
-  EXPECT_EQ(row(0), "Q123456789");
+  EXPECT_EQ(tracked().y, 0) << "no line advance yet";
+  dputs("ab");
+  dputs("cdefghij");
+  dputs(" bytes");
+  EXPECT_EQ(row(0), "0123456789");
+  EXPECT_EQ(row(1), "abcdefghij");
+  EXPECT_EQ(row(2), " bytes    ");
+  EXPECT_EQ(tracked().x, 6);
+  EXPECT_EQ(tracked().y, 2);
+  dputs("0123");
+  dnewline();
+  dputs("next");
+  EXPECT_EQ(row(2), " bytes0123");
+  EXPECT_EQ(row(3), "next      ");
+  EXPECT_EQ(p.console.real_cursor().y, 3);
+}
+
+// Names are fields of a width: one too long for its row wraps, and the
+// next field or line end follows it instead of writing over its tail.
+TEST_F(Driver, AFieldWiderThanTheRestOfTheRowKeepsItsTail) {
+  open(10, 5);
+  dputs("ab");
+  dputsn("NAMEtoolongEND", 14);
+  dputs(", ");
+  dnewline();
+  dputs("x");
+  EXPECT_EQ(row(0), "abNAMEtool");
+  EXPECT_EQ(row(1), "ongEND,   ");
+  EXPECT_EQ(row(2), "x         ");
+  EXPECT_EQ(tracked().y, 2);
 }
 
 TEST_F(Driver, LineFeedsAndCarriageReturnsMoveTheCursorAndAreNeverWritten) {

@@ -93,6 +93,18 @@ TEST(RoutingRun, EscapeEndsTheRunWithStatusZeroAndTheStartColours) {
   EXPECT_EQ(p.console.attr_now, 7);
 }
 
+// Output lost on a full disk or a closed handle is no success: one line on
+// standard error with the system's cause, status 1, nothing written twice.
+TEST(RoutingRun, AFailedWriteSaysWhyOnStandardErrorAndEndsWithOne) {
+  fake::FakePlatform p;
+  p.fs.add_file("C:\\WORK\\a.txt", 1);
+  p.services.stdout_error = 28;
+  p.services.error_texts[28] = "No space left on device\r\n";
+  EXPECT_EQ(p.run({"kova", "-b"}), 1);
+  EXPECT_EQ(p.services.err, "kova: write error: No space left on device\n");
+  EXPECT_EQ(p.services.out, "");
+}
+
 TEST_F(Routing, RedirectedOutputNeverPromptsNorReadsKeys) {
   open(0, 0, false);
   ASSERT_EQ(lines(200), -1);
@@ -115,6 +127,16 @@ TEST_F(Routing, AOneRowWindowPausesAtEveryLine) {
   p.console.keys = {'x', 'x', 'x'};
   ASSERT_EQ(lines(3), -1);
   EXPECT_EQ(p.console.keys_read, 3);
+}
+
+// No key can ever be read (no terminal to read from): the first attempt
+// tells, and no prompt follows it.
+TEST_F(Routing, WithoutAKeyboardThePauseIsNotRepeated) {
+  open(80, 5, false);
+  p.console.no_keyboard = true;
+  ASSERT_EQ(lines(40), -1);
+  EXPECT_EQ(p.console.keys_read, 1);
+  EXPECT_EQ(prompts_in_out(), 1u);
 }
 
 TEST_F(Routing, PauseOffNeverPrompts) {

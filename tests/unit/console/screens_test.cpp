@@ -136,6 +136,7 @@ struct NoColorCase {
   const char* value;  // nullptr: not set
   std::vector<std::string> args;
   int colour;
+  const char* term = nullptr;
 };
 
 TEST(Screens, NoColorStartsColourModeOffAndTheOptionStillToggles) {
@@ -144,11 +145,15 @@ TEST(Screens, NoColorStartsColourModeOffAndTheOptionStillToggles) {
       {"1", {"kova", "-v"}, 0},
       {"", {"kova", "-v"}, 1},  // empty: as if not set
       {"yes", {"kova", "-v", "-k"}, 1},
+      {nullptr, {"kova", "-v"}, 0, "dumb"},  // a dumb terminal shows sequences as text
+      {nullptr, {"kova", "-v"}, 1, "xterm"},
+      {nullptr, {"kova", "-v", "-k"}, 1, "dumb"},
   };
   for (const auto& c : cases) {
     fake::FakePlatform p;
     p.console.attach(80, 40);
     if (c.value != nullptr) p.services.env["NO_COLOR"] = c.value;
+    if (c.term != nullptr) p.services.env["TERM"] = c.term;
     ASSERT_EQ(p.run(c.args), 0);
     EXPECT_EQ(run().settings.color, c.colour) << (c.value ? c.value : "(unset)");
     if (c.colour == 0) {

@@ -126,6 +126,19 @@ TEST(AddFilespec, TwentyFirstOnTheCommandLineStopsBeforeAnyListing) {
   EXPECT_EQ(p.services.out, "*.20: Too many filespecs (at most 20)\n");
 }
 
+// -x brings four patterns of its own: past the limit, the message names
+// the option, not a pattern the user never typed.
+TEST(AddFilespec, ExecutablesOnlyPastTheLimitNamesTheOption) {
+  fake::FakePlatform p;
+  std::vector<std::string> args = {"kova", "-b", "-x"};
+  for (int i = 0; i < 17; ++i) args.push_back("*." + std::to_string(i));
+  EXPECT_EQ(p.run(args), 2);
+  EXPECT_EQ(p.services.out, "-x: Too many filespecs (at most 20)\n");
+  args.resize(3 + 16);
+  fake::FakePlatform q;
+  EXPECT_EQ(q.run(args), 0);
+}
+
 TEST(AddFilespec, MissingFileOnTheCommandLine) {
   fake::FakePlatform p;
   p.fs.add_file("C:\\WORK\\a.txt");

@@ -23,8 +23,24 @@ TEST(SizeFields, TwoColumnThresholdsTestTheSizeFirst) {
   const SizeCase cases[] = {
       {0, 0, "     0 ", 0},          {999999, 0, "999999 ", 0},      {1000000, 0, " 1000", 'K'},
       {99999999, 0, "99999", 'K'},   {100000000, 0, "  100", 'M'},   {100000000, 1, "  100", 'M'},
-      {999, 1, "    0", 'K'},        {999, 2, "    0", 'M'},         {5000000000000ULL, 0, "5000000", 'M'},
-      {5000000000000000ULL, 0, "705032704", 'M'},  // printed as a 32-bit number, so it wraps
+      {999, 1, "    0", 'K'},        {999, 2, "    0", 'M'},
+  };
+  for (const auto& c : cases) {
+    const SizeField f = size_field_2col(c.size, c.sizeopt);
+    EXPECT_EQ(f.text, c.text) << c.size << " opt " << int(c.sizeopt);
+    EXPECT_EQ(f.unit, c.unit) << c.size << " opt " << int(c.sizeopt);
+  }
+}
+
+// Past 99999 megabytes the cell switches unit instead of growing: every
+// two- and four-column cell keeps its seven characters.
+TEST(SizeFields, TwoColumnSizesSwitchUnitWhereMegabytesNoLongerFit) {
+  const SizeCase cases[] = {
+      {99999999999ULL, 0, "99999", 'M'},           {100000000000ULL, 0, "  100", 'G'},
+      {200000000000ULL, 0, "  200", 'G'},          {200000000000ULL, 2, "  200", 'G'},
+      {5000000000000ULL, 0, " 5000", 'G'},         {99999999999999ULL, 0, "99999", 'G'},
+      {100000000000000ULL, 0, "  100", 'T'},       {99999999999999999ULL, 0, "99999", 'T'},
+      {1000000000000000000ULL, 0, " 1000", 'P'},   {18446744073709551615ULL, 0, "18446", 'P'},
   };
   for (const auto& c : cases) {
     const SizeField f = size_field_2col(c.size, c.sizeopt);

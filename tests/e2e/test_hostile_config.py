@@ -1,0 +1,150 @@
+"""Configuration files that are not what they seem: devices, pipes, endless
+or oversized files, files cut short, links that lead elsewhere, and files in
+a folder someone else could write. Nothing of this may hang the program,
+lose the built-in settings or change a listing behind the user's back."""
+
+import os
+import resource
+import signal
+import subprocess
+import unittest
+
+import kova_e2e
+from kova_e2e import Fixture, Kova, is_wine
+
+NAMES = "big.txt\nmid.txt\nsmall.txt\n"
+
+
+class HostileConfig(unittest.TestCase):
+    def setUp(self):
+        self.kova = Kova()
+        self.fx = Fixture()
+        self.fx.file("big.txt", size=300)
+        self.fx.file("mid.txt", size=200)
+        self.fx.file("small.txt", size=100)
+
+    def tearDown(self):
+        self.kova.cleanup()
+        self.fx.cleanup()
+
+    def config_path(self):
+        if is_wine():
+            return os.path.join(os.path.dirname(self.kova.exe), "kova.ini")
+        return os.path.join(self.kova.config_home, "kova", "kova.ini")
+
+    def run_kova(self, args, env=None, timeout=20):
+        status, out, err = self.kova.run(args, cwd=self.fx.root, env=env, timeout=timeout)
+        return status, out.replace(b"\r\n", b"\n").decode("latin-1"), err
+
+    def place(self, where):
+        if where == "here":
+            return self.fx.path("kova.ini")
+        os.makedirs(os.path.dirname(self.config_path()), exist_ok=True)
+        return self.config_path()
+
+    def test_a_device_or_a_pipe_named_kova_ini_is_not_read(self):
+        for where in ("here", "user"):
+            for kind in ("fifo", "zero"):
+                with self.subTest(where=where, kind=kind):
+                    path = self.place(where)
+                    if kind == "fifo":
+                        os.mkfifo(path)
+                    else:
+                        os.symlink("/dev/zero", path)
+                    try:
+                        status, out, _ = self.run_kova(["-b", "!kova.ini"])
+                    except subprocess.TimeoutExpired:
+                        self.fail("the program hangs on a %s kova.ini" % kind)
+                    finally:
+                        os.unlink(path)
+                        if os.path.exists(self.config_path()):
+                            os.unlink(self.config_path())  # the default file written meanwhile
+                    self.assertEqual(status, 0)
+                    self.assertTrue(out.endswith(NAMES), out)
+
+    def test_only_the_first_mebibyte_of_a_file_is_read(self):
+        with open(self.fx.path("kova.ini"), "wb") as f:
+            f.write(b"sort=2\n" + b";" * (1 << 20) + b"\nreverse=1\n")
+        status, out, _ = self.run_kova(["-b", "!kova.ini"])
+        self.assertEqual(status, 0)
+        self.assertEqual(out, "small.txt\nmid.txt\nbig.txt\n")  # by size, not reversed
+
+    def test_ctrl_z_ends_the_file_on_both_builds(self):
+        with open(self.fx.path("kova.ini"), "wb") as f:
+            f.write(b"sort=2\r\n\x1a\r\nreverse=1\r\n")
+        status, out, _ = self.run_kova(["-b", "!kova.ini"])
+        self.assertEqual(status, 0)
+        self.assertEqual(out, "small.txt\nmid.txt\nbig.txt\n")
+
+
+    def config_folder_entries(self):
+        return sorted(os.listdir(os.path.dirname(self.config_path())))
+
+    @unittest.skipIf(is_wine(), "a file size limit binds the wineserver wine starts, which then crashes")
+    def test_a_default_file_cut_short_is_never_left_behind(self):
+        def small_files_only():
+            # As `ulimit -f 1`: writes past 1024 bytes fail with EFBIG.
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            resource.setrlimit(resource.RLIMIT_FSIZE, (1024, 1024))
+
+        proc = subprocess.run(self.kova.command(["-b"]), cwd=self.fx.root, env=self.kova.env(),
+                              stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                              timeout=60, preexec_fn=small_files_only)
+        out = proc.stdout.replace(b"\r\n", b"\n").decode("latin-1").split("\n")
+        self.assertEqual(proc.returncode, 0)
+        self.assertTrue(out[0].startswith("path [") and out[0].endswith("kova.ini]"), out)
+        self.assertTrue(out[1].startswith("FindFirst: ") and len(out[1]) > len("FindFirst: "), out)
+        self.assertFalse(os.path.lexists(self.config_path()))
+        self.assertNotIn("kova.ini", " ".join(self.config_folder_entries()))  # no temporary file either
+        # The next run, with room, writes the whole file.
+        status, _, _ = self.run_kova(["-b"])
+        self.assertEqual(status, 0)
+        with open(self.config_path(), "rb") as f:
+            self.assertTrue(f.read().rstrip().endswith(b":6"))
+
+    def test_a_dangling_link_named_kova_ini_is_never_written_through(self):
+        target = os.path.join(self.kova.home, "elsewhere.ini")
+        os.makedirs(os.path.dirname(self.config_path()), exist_ok=True)
+        os.symlink(target, self.config_path())
+        status, out, _ = self.run_kova(["-b"])
+        self.assertEqual(status, 0)
+        self.assertFalse(os.path.exists(target))
+        self.assertTrue(os.path.islink(self.config_path()))
+        self.assertEqual([e for e in self.config_folder_entries() if ".new-" in e], [])
+        self.assertTrue(out.startswith("path ["), out)
+        self.assertTrue(out.endswith(NAMES), out)
+
+
+    @unittest.skipIf(is_wine(), "the Windows build reads the listed folder's file as before")
+    def test_a_file_others_could_write_is_not_read_from_the_listed_folder(self):
+        evil = b"show_all=0\n!*.txt\n"
+        trace = os.path.join(self.kova.home, "trace.log")
+        for how in ("group-writable", "world-writable", "foreign owner"):
+            with self.subTest(how=how):
+                path = self.fx.path("kova.ini")
+                with open(path, "wb") as f:
+                    f.write(evil)
+                if how == "group-writable":
+                    os.chmod(path, 0o664)
+                elif how == "world-writable":
+                    os.chmod(path, 0o646)
+                else:
+                    os.chmod(path, 0o644)
+                    if os.geteuid() != 0:
+                        self.skipTest("only root can give a file away")
+                    os.chown(path, 65534, 65534)
+                status, out, _ = self.run_kova(["-b", "!kova.ini"], env={"KOVA_TRACE": trace})
+                self.assertEqual(status, 0)
+                self.assertEqual(out, NAMES, "the listed folder's file decided what is shown")
+                with open(trace, "rb") as f:
+                    self.assertIn(b"kova.ini not read: ", f.read())
+                os.unlink(trace)
+        # The user's own file, writable by nobody else, is read.
+        os.chown(path, os.geteuid(), os.getegid())
+        os.chmod(path, 0o644)
+        status, out, _ = self.run_kova(["-b", "!kova.ini"])
+        self.assertEqual(out, "")
+
+
+if __name__ == "__main__":
+    kova_e2e.main()
