@@ -8,9 +8,11 @@
 #include "core/quit.h"
 #include "diag/error_text.h"
 #include "diag/trace.h"
+#include "platform/char_width.h"
 #include "platform/console.h"
 #include "platform/platform.h"
 #include "platform/process.h"
+#include "platform/utf.h"
 
 namespace kova {
 
@@ -30,8 +32,18 @@ void trace_failure(uint32_t error, const char* call) { trace("[%u] %s\n", error,
 
 void sync_cursor() { con().set_cursor(run().console.screen.cursor); }
 
-// One column per character: a UTF-8 continuation byte adds none.
-bool starts_column(char c) { return !utf8_output() || (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
+// The character at text[i]: its bytes and the columns it takes. In UTF-8 a
+// wide character takes two and a combining mark none, as the terminal
+// shows them; in the ANSI code page every byte is one character.
+struct Glyph {
+  size_t len = 1;
+  int columns = 1;
+};
+Glyph glyph_at(std::string_view text, size_t i) {
+  if (!utf8_output() || static_cast<unsigned char>(text[i]) < 0x80) return {};
+  const platform::Utf8Step st = platform::utf8_step(text, i);
+  return {st.len, st.valid ? platform::char_columns(st.code) : 1};
+}
 
 void write_run(std::string_view piece) {
   if (!piece.empty()) con().write(piece);
@@ -156,12 +168,14 @@ void dputs(std::string_view text) {
 
   size_t columns_needed = 0;
   bool breaks = false;
-  for (char c : text) {
-    if (c == '\n' || c == '\r') {
+  for (size_t i = 0; i < text.size();) {
+    if (text[i] == '\n' || text[i] == '\r') {
       breaks = true;
       break;
     }
-    if (starts_column(c)) ++columns_needed;
+    const Glyph g = glyph_at(text, i);
+    columns_needed += static_cast<size_t>(g.columns);
+    i += g.len;
   }
   if (!breaks && columns_needed > 0) resolve_full_row();
   const int x0 = s.cursor.x;
@@ -177,14 +191,14 @@ void dputs(std::string_view text) {
   // it, and the next write goes on after it.
   size_t run_start = 0;
   int x = x0;
-  for (size_t i = 0; i < text.size(); ++i) {
+  for (size_t i = 0; i < text.size();) {
     const char c = text[i];
     if (c == '\n') {
       write_run(text.substr(run_start, i - run_start));
       s.cursor.x = static_cast<int16_t>(x);
       line_advance(x >= w);
       x = 0;
-      run_start = i + 1;
+      run_start = ++i;
     } else if (c == '\r') {
       write_run(text.substr(run_start, i - run_start));
       if (x >= w) {
@@ -194,17 +208,20 @@ void dputs(std::string_view text) {
         sync_cursor();
       }
       x = 0;
-      run_start = i + 1;
-    } else if (starts_column(c)) {
-      if (x >= w) {
-        // The row is full: the text so far stays on it, this character
-        // starts the next row (after the console's own scroll, if any).
+      run_start = ++i;
+    } else {
+      const Glyph g = glyph_at(text, i);
+      if (g.columns > 0 && x + g.columns > w) {
+        // The row is full (or has one cell left for a wide character):
+        // the text so far stays on it, this character starts the next row
+        // (after the console's own scroll, if any).
         write_run(text.substr(run_start, i - run_start));
-        line_advance(true);
+        line_advance(x >= w);
         x = 0;
         run_start = i;
       }
-      ++x;
+      x += g.columns;
+      i += g.len;
     }
   }
   write_run(text.substr(run_start));

@@ -24,6 +24,7 @@
 #include "core/file_list.h"
 #include "listing/reader.h"
 #include "listing/sort.h"
+#include "platform/char_width.h"
 #include "platform/file_system.h"
 #include "platform/platform.h"
 #include "platform/process.h"
@@ -157,6 +158,11 @@ void list_files(RunState& state) {
     // The console shows such names only in UTF-8.
     platform::console().set_output_code_page(65001);
     set_utf8_output();
+  }
+  if (state.output.utf8 && state.settings.batch == 0) {
+    // A UTF-8 terminal shows a wide character in two columns and a
+    // combining mark in none: names take the columns they are shown in.
+    for (file_entry& e : state.files) e.name_width = platform::terminal_columns(e.filename());
   }
   apply_exclusions(state.files, state.exclusions);
   sort_files(state.files, state.settings);

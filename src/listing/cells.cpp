@@ -8,6 +8,7 @@
 #include "core/run_state.h"
 #include "listing/layout.h"
 #include "listing/targets.h"
+#include "platform/char_width.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/platform.h"
@@ -97,7 +98,7 @@ void print_short_size(const file_entry& e) {
 }  // namespace
 
 uint32_t text_width(std::string_view text) {
-  return utf8_output() ? platform::utf16_width(text) : static_cast<uint32_t>(text.size());
+  return utf8_output() ? platform::terminal_columns(text) : static_cast<uint32_t>(text.size());
 }
 
 uint8_t name_color(const file_entry& e) {

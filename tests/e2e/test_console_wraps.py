@@ -7,6 +7,7 @@ import os
 import shutil
 import subprocess
 import time
+import unicodedata
 import unittest
 
 import kova_e2e
@@ -84,6 +85,23 @@ class ConsoleWraps(unittest.TestCase):
                 at = next(i for i, r in enumerate(rows) if r.startswith("Disk capacity"))
                 tail = "".join(r.ljust(width) for r in rows[at:at + 3]).rstrip()
                 self.assertTrue(tail.endswith(" bytes"), "\n".join(rows[at:at + 3]))
+
+
+    def test_wide_names_keep_the_frames_in_line(self):
+        for name in ("\u65e5\u672c\u8a9e.txt", "cafe\u0301.c", "plain.txt", "other.h", "more.doc", "\uff21\uff22.md"):
+            self.fx.file(name, size=1)
+
+        def columns(text):
+            # As a terminal shows it: wide two, combining marks none.
+            return sum(0 if unicodedata.combining(ch) else 2 if unicodedata.east_asian_width(ch) in "WF" else 1
+                       for ch in text)
+
+        rows = self.screen(80, ["-4"])
+        bars = set()
+        for row in rows:
+            if "\u2502" in row and any(n in row for n in ("plain", "other", "more", "\u65e5", "cafe")):
+                bars.add(tuple(columns(row[:i]) for i, ch in enumerate(row) if ch == "\u2502"))
+        self.assertEqual(len(bars), 1, "\n".join(rows))
 
 
 if __name__ == "__main__":

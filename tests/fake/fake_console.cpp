@@ -1,5 +1,6 @@
 #include "fake/fake_console.h"
 
+#include "platform/char_width.h"
 #include "platform/errors.h"
 #include "platform/utf.h"
 
@@ -124,8 +125,15 @@ void FakeConsole::write(std::string_view bytes) {
     if (code_page == 65001 && b >= 0x80) {
       const platform::Utf8Step st = platform::utf8_step(bytes, i);
       const std::string glyph = st.valid ? std::string(bytes.substr(i, st.len)) : std::string("\xEF\xBF\xBD");
-      put_cell(Cell{glyph[0], attr_now, glyph});
+      const int columns = st.valid ? platform::char_columns(st.code) : 1;
       i += st.len;
+      if (columns == 0) {
+        if (Cell* before = at(cursor_.x > 0 ? cursor_.x - 1 : 0, cursor_.y)) before->wide += glyph;
+        continue;
+      }
+      if (columns == 2 && cursor_.x + 1 >= cols_) next_row();
+      put_cell(Cell{glyph[0], attr_now, glyph});
+      if (columns == 2) put_cell(Cell{' ', attr_now, {}, true});
       continue;
     }
     put_cell(Cell{bytes[i], attr_now, {}});

@@ -3,7 +3,9 @@
 // for redirected output. Writes behave as the Win32 console's WriteFile:
 // processed output interprets the control characters, wrap at end of line
 // moves the cursor on as soon as the last cell of a row is written and
-// scrolls the buffer on its last row.
+// scrolls the buffer on its last row. In code page 65001 cells follow a
+// terminal: a wide character takes two (wrapping first when one is left),
+// a combining mark joins the cell before.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +21,8 @@ struct Cell {
   char ch = ' ';        // the byte; for a UTF-8 character its first byte
   uint16_t attr = 7;
   std::string wide;     // a whole UTF-8 character (code page 65001), else empty
-  std::string text() const { return wide.empty() ? std::string(1, ch) : wide; }
+  bool trailing = false;  // the second cell of a wide character: shows nothing
+  std::string text() const { return trailing ? std::string() : wide.empty() ? std::string(1, ch) : wide; }
 };
 
 class FakeConsole final : public platform::Console {

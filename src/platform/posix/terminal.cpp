@@ -18,6 +18,7 @@
 #include "platform/common/key_sequence.h"
 #include "platform/backend.h"
 #include "platform/posix/terminal_modes.h"
+#include "platform/char_width.h"
 #include "platform/utf.h"
 
 namespace kova::platform::posix {
@@ -315,7 +316,14 @@ void Terminal::advance(std::string_view bytes) {
     } else if (b >= 0x80) {
       const Utf8Step st = utf8_step(bytes, i);
       len = st.len;
-      units = st.valid && st.code >= 0x10000 ? 2 : 1;
+      // Terminal columns: two for a wide character, none for a mark
+      // that combines with the one before.
+      units = st.valid ? char_columns(st.code) : 1;
+      if (units == 2 && x + 2 > size_.x && x < size_.x) {
+        // No room for it in the last cell: the terminal wraps first.
+        x = 0;
+        if (y + 1 < size_.y) ++y;
+      }
     } else if (b >= 0x20 && b != 0x7F) {
       units = 1;
     }

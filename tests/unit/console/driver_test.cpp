@@ -153,6 +153,22 @@ TEST_F(Driver, AFieldWiderThanTheRestOfTheRowKeepsItsTail) {
   EXPECT_EQ(tracked().y, 2);
 }
 
+// In UTF-8 a wide character takes two columns: with one cell left in the
+// row it starts the next one, as a terminal puts it; a combining mark
+// takes none.
+TEST_F(Driver, AWideCharacterWithOneCellLeftStartsTheNextRow) {
+  p.console.code_page = 65001;
+  open(10, 5);
+  dputs("123456789\xe6\x97\xa5x");
+  EXPECT_EQ(row(0), "123456789 ");
+  EXPECT_EQ(row(1), "\xe6\x97\xa5x       ");
+  EXPECT_EQ(tracked().x, 3);
+  EXPECT_EQ(tracked().y, 1);
+  dputs("e\xcc\x81!");
+  EXPECT_EQ(tracked().x, 5);
+  EXPECT_EQ(p.console.real_cursor().x, 5);
+}
+
 TEST_F(Driver, LineFeedsAndCarriageReturnsMoveTheCursorAndAreNeverWritten) {
   open(10, 5);
   dputs("ab\ncd");

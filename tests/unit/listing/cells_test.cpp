@@ -2,8 +2,11 @@
 #include "core/run_state.h"
 #include "listing/cells.h"
 
+#include <set>
 #include <string>
+#include <vector>
 
+#include "fake/fake_platform.h"
 #include "listing/layout.h"
 #include "listing_fixture.h"
 
@@ -134,6 +137,33 @@ TEST_F(Cells, NameColourFromAttributesDirectoryOrExtension) {
   run().settings.showSHRfiles = 1;
   EXPECT_EQ(name_color(ro), 1 | run().settings.colorSHR);
   EXPECT_EQ(name_color(dir), 2 | run().settings.colorSHR);
+}
+
+// On a UTF-8 console a wide name takes two columns a character and a
+// combining mark none: the frames of the four-column form stay in line.
+TEST(WideNames, FourColumnFramesStayInLine) {
+  fake::FakePlatform p;
+  p.console.attach(80, 40);
+  p.console.code_page = 65001;
+  p.fs.add_file("C:\\WORK\\\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e.txt", 1);  // 日本語.txt
+  p.fs.add_file("C:\\WORK\\cafe\xcc\x81.c", 2);                          // café with a mark
+  p.fs.add_file("C:\\WORK\\plain.txt", 3);
+  p.fs.add_file("C:\\WORK\\other.h", 4);
+  p.fs.add_file("C:\\WORK\\more.doc", 5);
+  ASSERT_EQ(p.run({"kova", "-4", "-p"}), 0);
+  std::set<std::vector<int>> bars;
+  for (int r = 0; r < 40; ++r) {
+    std::vector<int> at;
+    bool names = false;
+    for (int c = 0; c < 80; ++c) {
+      const std::string t = p.console.cell(c, r).text();
+      if (t == "\xe2\x94\x82") at.push_back(c);  // │
+      if (t == "p" || t == "\xe6\x97\xa5" || t == "o" || t == "m") names = true;
+    }
+    if (names && !at.empty()) bars.insert(at);
+  }
+  ASSERT_FALSE(bars.empty());
+  EXPECT_EQ(bars.size(), 1u) << "every row has its bars in the same columns";
 }
 
 }  // namespace
