@@ -1,6 +1,10 @@
 #include "listing/sort.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
 
 #include "core/run_state.h"
 #include "core/file_list.h"
@@ -15,63 +19,6 @@ struct ByPointer {
   entry_comparator cmp;
   int operator()(const file_entry* a, const file_entry* b) const { return cmp(a, b); }
 };
-struct ByName {
-  int operator()(const file_entry* a, const file_entry* b) const { return compare_name(a, b); }
-};
-struct ByExt {
-  int operator()(const file_entry* a, const file_entry* b) const { return compare_ext(a, b); }
-};
-struct BySize {
-  int operator()(const file_entry* a, const file_entry* b) const { return compare_size(a, b); }
-};
-struct ByTime {
-  int operator()(const file_entry* a, const file_entry* b) const { return compare_time(a, b); }
-};
-
-using EntryChain = Chain<file_entry>;
-
-template <typename Cmp>
-EntryChain pass(EntryChain chain, size_t n, const Cmp& cmp, bool reversed) {
-  if (chain.head == nullptr) return chain;
-  return reversed ? stable_sort_chain(chain.head, Reversed<Cmp>{cmp}, n) : stable_sort_chain(chain.head, cmp, n);
-}
-
-// A stable sort by compare_dir_first after the other passes only moves the
-// directories to the front, each group in its sorted order. Splitting the
-// list first and sorting each part gives the same order, and the split walks
-// the entries in the order they lie in memory rather than in sorted order.
-struct Part {
-  EntryChain chain;
-  size_t count = 0;
-};
-struct Parts {
-  Part dirs;
-  Part files;
-};
-
-Parts split_directories(file_entry* list) {
-  Parts p;
-  file_entry** dir_link = &p.dirs.chain.head;
-  file_entry** file_link = &p.files.chain.head;
-  for (file_entry* e = list; e != nullptr; e = e->next) {
-    Part& part = e->is_dir != 0 ? p.dirs : p.files;
-    file_entry**& link = e->is_dir != 0 ? dir_link : file_link;
-    *link = e;
-    link = &e->next;
-    part.chain.tail = e;
-    ++part.count;
-  }
-  *dir_link = nullptr;
-  *file_link = nullptr;
-  return p;
-}
-
-EntryChain join(EntryChain front, EntryChain back) {
-  if (front.head == nullptr) return back;
-  if (back.head == nullptr) return front;
-  front.tail->next = back.head;
-  return {front.head, back.tail};
-}
 
 }  // namespace
 
@@ -110,37 +57,130 @@ file_entry* merge_sort_list(file_entry* list, entry_comparator c) { return stabl
 
 namespace {
 
-EntryChain sort_by_settings(const Part& part, const Settings& settings) {
-  const bool r = settings.reverse != 0;
-  const size_t n = part.count;
-  switch (sort_key(settings)) {
+// The list is sorted as an array of (key, record) pairs and then linked
+// again in the new order: the comparisons read the key beside the pointer
+// instead of following the chain to each record, and std::stable_sort
+// merges runs that lie together in memory. The key decides the order on
+// its own except where two keys are equal; then the tie comparator of the
+// key decides, and after that the list order.
+struct Keyed {
+  uint64_t key;
+  file_entry* entry;
+};
+
+struct NoTie {
+  int operator()(const file_entry*, const file_entry*) const { return 0; }
+};
+struct NameTie {
+  int operator()(const file_entry* a, const file_entry* b) const {
+    return icompare(a->filename(), b->filename());
+  }
+};
+
+// The first 8 bytes of the extension with A-Z folded, big-endian and
+// zero-padded: an extension has at most 8 bytes and no NUL, so equal keys
+// mean equal extensions and the key order is compare_ext's order.
+uint64_t ext_key(const file_entry& e) {
+  const std::string_view ext = e.ext();
+  uint64_t key = 0;
+  for (size_t i = 0; i < 8; ++i) {
+    const unsigned char c = i < ext.size() ? ascii_lower_byte(ext[i]) : 0u;
+    key = (key << 8) | c;
+  }
+  return key;
+}
+
+// A reversed order swaps the two sides of the comparison, so ties keep
+// their list order both ways, as a reversed merge pass does.
+template <typename Tie>
+void sort_range(Keyed* first, Keyed* last, bool reversed, const Tie& tie) {
+  if (reversed) {
+    std::stable_sort(first, last, [&tie](const Keyed& a, const Keyed& b) {
+      return b.key != a.key ? b.key < a.key : tie(b.entry, a.entry) < 0;
+    });
+  } else {
+    std::stable_sort(first, last, [&tie](const Keyed& a, const Keyed& b) {
+      return a.key != b.key ? a.key < b.key : tie(a.entry, b.entry) < 0;
+    });
+  }
+}
+
+// Extension order is the extension pass over the name pass: one sort by
+// extension with the full name (compare_name) to break its ties.
+struct ExtThenName {
+  int operator()(const file_entry* a, const file_entry* b) const { return compare_name(a, b); }
+};
+
+uint64_t key_of(const file_entry& e, SortKey key) {
+  switch (key) {
     case SortKey::kExtension:
-      return pass(pass(part.chain, n, ByName{}, r), n, ByExt{}, r);
+      return ext_key(e);
     case SortKey::kName:
-      // Names equal without regard to case have equal extensions, so the
-      // extension pass that would come first cannot change this order.
-      return pass(part.chain, n, ByName{}, r);
+      return e.name_key;
     case SortKey::kSize:
-      return pass(part.chain, n, BySize{}, r);
+      return e.fsize;
     case SortKey::kDate:
-      return pass(part.chain, n, ByTime{}, r);
+      // The time compares as a signed number: flipping the top bit makes
+      // the unsigned order the signed one.
+      return e.ftime ^ (1ULL << 63);
     case SortKey::kNone:
       break;
   }
-  return part.chain;
+  return 0;
+}
+
+void sort_part(Keyed* first, Keyed* last, SortKey key, bool reversed) {
+  if (last - first < 2) return;
+  switch (key) {
+    case SortKey::kExtension:
+      sort_range(first, last, reversed, ExtThenName{});
+      break;
+    case SortKey::kName:
+      // Names equal without regard to case have equal extensions, so the
+      // extension pass that would come first cannot change this order.
+      sort_range(first, last, reversed, NameTie{});
+      break;
+    case SortKey::kSize:
+    case SortKey::kDate:
+      sort_range(first, last, reversed, NoTie{});
+      break;
+    case SortKey::kNone:
+      break;
+  }
 }
 
 }  // namespace
 
 void sort_files(FileList& list, const Settings& settings) {
   if (list.empty()) return;
-  if (settings.dir_first == 0) {
-    const Part whole{{list.head(), list.tail()}, static_cast<size_t>(list.size())};
-    list.relink(sort_by_settings(whole, settings));
-    return;
+  const SortKey key = sort_key(settings);
+  const bool dir_first = settings.dir_first != 0;
+  if (key == SortKey::kNone && !dir_first) return;
+  // Directories first is a stable split ahead of the sort, each part then
+  // sorted alone: the same order as a last stable pass by
+  // compare_dir_first, and the split walks the list once per part.
+  std::vector<Keyed> keyed;
+  keyed.reserve(static_cast<size_t>(list.size()));
+  for (file_entry* e = list.head(); e != nullptr; e = e->next) {
+    if (!dir_first || e->is_dir != 0) keyed.push_back({key_of(*e, key), e});
   }
-  const Parts parts = split_directories(list.head());
-  list.relink(join(sort_by_settings(parts.dirs, settings), sort_by_settings(parts.files, settings)));
+  const size_t dirs = keyed.size();
+  if (dir_first) {
+    for (file_entry* e = list.head(); e != nullptr; e = e->next) {
+      if (e->is_dir == 0) keyed.push_back({key_of(*e, key), e});
+    }
+  }
+  const bool reversed = settings.reverse != 0;
+  Keyed* const begin = keyed.data();
+  if (dir_first) {
+    sort_part(begin, begin + dirs, key, reversed);
+    sort_part(begin + dirs, begin + keyed.size(), key, reversed);
+  } else {
+    sort_part(begin, begin + keyed.size(), key, reversed);
+  }
+  for (size_t i = 0; i + 1 < keyed.size(); ++i) keyed[i].entry->next = keyed[i + 1].entry;
+  keyed.back().entry->next = nullptr;
+  list.relink(Chain<file_entry>{keyed.front().entry, keyed.back().entry});
 }
 
 }  // namespace kova
