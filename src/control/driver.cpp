@@ -188,7 +188,9 @@ void list_groups(RunState& state) {
     if (remembered == 3) state.columns = 4;
     specs.spec_dir = dir_part(specs.filespec_list[specs.group_first]);
     specs.spec_dir_len = static_cast<uint32_t>(specs.spec_dir.size());
-    state.volume = query_volume(specs.spec_dir);
+    // A batch listing prints no header or footer: no label, cluster size
+    // or disk space to ask the system for.
+    state.volume = state.settings.batch != 0 ? VolumeInfo{} : query_volume(specs.spec_dir);
     specs.group_last = specs.group_first;
     while (specs.group_last + 1 < specs.filespec_count &&
            dir_part(specs.filespec_list[specs.group_last + 1]) == specs.spec_dir) {
