@@ -16,6 +16,7 @@
 #include "control/filespecs.h"
 #include "control/options.h"
 #include "control/screens.h"
+#include "control/threads.h"
 #include "diag/trace.h"
 #include "drives/drive_summary.h"
 #include "drives/volume.h"
@@ -149,7 +150,8 @@ void read_configuration() {
 }  // namespace
 
 void list_files(RunState& state) {
-  const ReadOptions options = read_options(state.settings, state.colors);
+  ReadOptions options = read_options(state.settings, state.colors);
+  options.threads = worker_threads();
   bool wide_names = false;
   for (uint32_t i = state.specs.group_first; i <= state.specs.group_last; ++i) {
     wide_names |= read_files(state.specs.filespec_list[i], options, state.files).wide_names;
@@ -219,16 +221,8 @@ namespace {
 // them one after another, at most 256); the machine's hardware threads
 // when unset.
 unsigned scan_threads() {
-  constexpr unsigned kMaxThreads = 256;
-  const unsigned fallback = std::min(ThreadPool::hardware_threads(), kMaxThreads);
-  const auto value = platform::process().get_env("KOVA_THREADS");
-  if (!value || value->empty() || value->size() > 4) return fallback;
-  unsigned n = 0;
-  for (char c : *value) {
-    if (c < '0' || c > '9') return fallback;
-    n = n * 10 + static_cast<unsigned>(c - '0');
-  }
-  return n == 0 ? fallback : std::min(n, kMaxThreads);
+  const unsigned n = worker_threads();
+  return n != 0 ? n : std::min(ThreadPool::hardware_threads(), 256u);
 }
 
 TreeOptions tree_options(const RunState& state) {
