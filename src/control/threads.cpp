@@ -4,7 +4,6 @@
 
 #include "platform/platform.h"
 #include "platform/process.h"
-#include "util/thread_pool.h"
 
 namespace kova {
 
@@ -15,7 +14,7 @@ constexpr unsigned kMaxThreads = 256;
 }  // namespace
 
 unsigned worker_threads() {
-  const unsigned fallback = ThreadPool::hardware_threads();
+  constexpr unsigned fallback = 0;  // as many as the machine has
   const auto value = platform::process().get_env("KOVA_THREADS");
   if (!value || value->empty() || value->size() > 4) return fallback;
   unsigned n = 0;

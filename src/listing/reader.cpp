@@ -62,7 +62,11 @@ void read_statuses(const platform::DirSearch& search, const std::vector<file_ent
                    const ReadOptions& options) {
   const uint8_t fdate = options.fdate_option;
   const size_t useful = records.size() / kEntriesPerWorker;
-  const unsigned threads = useful < options.threads ? static_cast<unsigned>(useful) : options.threads;
+  unsigned threads = 1;
+  if (useful > 1) {
+    const unsigned limit = options.threads != 0 ? options.threads : ThreadPool::hardware_threads();
+    threads = useful < limit ? static_cast<unsigned>(useful) : limit;
+  }
   if (threads <= 1) {
     for (file_entry* e : records) apply_status(search, *e, fdate);
     return;
@@ -135,7 +139,7 @@ void assign_ext_color(file_entry& e, const ColorRules& rules, uint8_t default_co
 ReadResult read_files(const std::string& filespec, const ReadOptions& options, FileList& list) {
   ReadResult result;
   const auto detail = options.names_only     ? platform::FindDetail::kNamesAndTypes
-                     : options.threads > 1 ? platform::FindDetail::kNamesThenStatus
+                     : options.threads != 1 ? platform::FindDetail::kNamesThenStatus
                                            : platform::FindDetail::kFull;
   const platform::FindStart search = platform::fs().find_first(filespec, detail);
   if (!search) {

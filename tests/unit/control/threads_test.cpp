@@ -10,7 +10,7 @@ namespace kova {
 namespace {
 
 TEST(WorkerThreads, FromTheEnvironmentOrTheMachine) {
-  const unsigned machine = ThreadPool::hardware_threads();
+  const unsigned machine = 0;  // the reader asks the machine when it needs to
   struct Case {
     const char* value;  // nullptr: not set
     unsigned want;

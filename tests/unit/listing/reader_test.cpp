@@ -256,7 +256,7 @@ TEST(ReadFiles, StatusReadAfterTheNamesGivesTheSameRecords) {
     }
     for (bool show_all : {true, false}) {
       for (bool files_only : {false, true}) {
-        for (unsigned threads : {1u, 4u}) {
+        for (unsigned threads : {1u, 4u, 0u}) {
           ReadOptions o = read_options(run().settings, run().colors);
           o.show_all = show_all;
           o.files_only = files_only;
