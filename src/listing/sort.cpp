@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "core/run_state.h"
@@ -57,12 +58,25 @@ file_entry* merge_sort_list(file_entry* list, entry_comparator c) { return stabl
 
 namespace {
 
-// The list is sorted as an array of (key, record) pairs and then linked
-// again in the new order: the comparisons read the key beside the pointer
-// instead of following the chain to each record, and std::stable_sort
-// merges runs that lie together in memory. The key decides the order on
-// its own except where two keys are equal; then the tie comparator of the
-// key decides, and after that the list order.
+// The list is sorted as an array of keys and records and then linked again
+// in the new order: the comparisons read the key beside the record's name
+// instead of following the chain to each record, and the sort moves runs
+// that lie together in memory. The key decides the order on its own except
+// where two keys are equal; then the tie comparator of the key decides,
+// and after that the list order.
+//
+// A listing's list holds its records in the order it made them, so a
+// record is named by its 32-bit slot, and the slot, rising along the list,
+// is the list order itself: an in-place sort that breaks the last ties by
+// slot gives the stable order in 12 bytes a record and no buffer. A list
+// in any other order takes (key, pointer) pairs and std::stable_sort (24
+// bytes a record with its buffer).
+struct Slotted {
+  uint32_t key_hi;
+  uint32_t key_lo;
+  uint32_t slot;
+  uint64_t key() const { return (static_cast<uint64_t>(key_hi) << 32) | key_lo; }
+};
 struct Keyed {
   uint64_t key;
   file_entry* entry;
@@ -93,7 +107,7 @@ uint64_t ext_key(const file_entry& e) {
 // A reversed order swaps the two sides of the comparison, so ties keep
 // their list order both ways, as a reversed merge pass does.
 template <typename Tie>
-void sort_range(Keyed* first, Keyed* last, bool reversed, const Tie& tie) {
+void sort_range(Keyed* first, Keyed* last, bool reversed, const Tie& tie, const FileList&) {
   if (reversed) {
     std::stable_sort(first, last, [&tie](const Keyed& a, const Keyed& b) {
       return b.key != a.key ? b.key < a.key : tie(b.entry, a.entry) < 0;
@@ -103,6 +117,19 @@ void sort_range(Keyed* first, Keyed* last, bool reversed, const Tie& tie) {
       return a.key != b.key ? a.key < b.key : tie(a.entry, b.entry) < 0;
     });
   }
+}
+
+template <typename Tie>
+void sort_range(Slotted* first, Slotted* last, bool reversed, const Tie& tie, const FileList& list) {
+  const auto order = [&tie, &list, reversed](const Slotted& a, const Slotted& b) {
+    const uint64_t ka = a.key();
+    const uint64_t kb = b.key();
+    if (ka != kb) return reversed ? kb < ka : ka < kb;
+    const int t = reversed ? tie(list.at_slot(b.slot), list.at_slot(a.slot))
+                           : tie(list.at_slot(a.slot), list.at_slot(b.slot));
+    return t != 0 ? t < 0 : a.slot < b.slot;
+  };
+  std::sort(first, last, order);
 }
 
 // Extension order is the extension pass over the name pass: one sort by
@@ -129,24 +156,74 @@ uint64_t key_of(const file_entry& e, SortKey key) {
   return 0;
 }
 
-void sort_part(Keyed* first, Keyed* last, SortKey key, bool reversed) {
+template <typename Elem>
+void sort_part(Elem* first, Elem* last, SortKey key, bool reversed, const FileList& list) {
   if (last - first < 2) return;
   switch (key) {
     case SortKey::kExtension:
-      sort_range(first, last, reversed, ExtThenName{});
+      sort_range(first, last, reversed, ExtThenName{}, list);
       break;
     case SortKey::kName:
       // Names equal without regard to case have equal extensions, so the
       // extension pass that would come first cannot change this order.
-      sort_range(first, last, reversed, NameTie{});
+      sort_range(first, last, reversed, NameTie{}, list);
       break;
     case SortKey::kSize:
     case SortKey::kDate:
-      sort_range(first, last, reversed, NoTie{});
+      sort_range(first, last, reversed, NoTie{}, list);
       break;
     case SortKey::kNone:
       break;
   }
+}
+
+Slotted make_elem(Slotted*, uint64_t key, const file_entry* e) {
+  return {static_cast<uint32_t>(key >> 32), static_cast<uint32_t>(key), e->slot};
+}
+Keyed make_elem(Keyed*, uint64_t key, file_entry* e) { return {key, e}; }
+file_entry* record(const Slotted& s, const FileList& list) { return list.at_slot(s.slot); }
+file_entry* record(const Keyed& k, const FileList&) { return k.entry; }
+
+// Directories first is a stable split ahead of the sort, each part then
+// sorted alone: the same order as a last stable pass by compare_dir_first,
+// and the split walks the list once per part. False when the slots do not
+// rise along each part, which the slot order needs.
+template <typename Elem>
+bool sort_as(FileList& list, SortKey key, bool dir_first, bool reversed) {
+  std::vector<Elem> elems;
+  elems.reserve(static_cast<size_t>(list.size()));
+  bool rising = true;
+  size_t dirs = 0;
+  for (int part = 0; part < (dir_first ? 2 : 1); ++part) {
+    uint32_t last_slot = 0;
+    bool first = true;
+    for (file_entry* e = list.head(); e != nullptr; e = e->next) {
+      if (dir_first && (e->is_dir != 0) != (part == 0)) continue;
+      if (!first && e->slot <= last_slot) rising = false;
+      first = false;
+      last_slot = e->slot;
+      elems.push_back(make_elem(static_cast<Elem*>(nullptr), key_of(*e, key), e));
+    }
+    if (part == 0) dirs = elems.size();
+  }
+  if (std::is_same_v<Elem, Slotted> && !rising) return false;
+  Elem* const begin = elems.data();
+  if (dir_first) {
+    sort_part(begin, begin + dirs, key, reversed, list);
+    sort_part(begin + dirs, begin + elems.size(), key, reversed, list);
+  } else {
+    sort_part(begin, begin + elems.size(), key, reversed, list);
+  }
+  file_entry* const head = record(elems.front(), list);
+  file_entry* prev = head;
+  for (size_t i = 1; i < elems.size(); ++i) {
+    file_entry* e = record(elems[i], list);
+    prev->next = e;
+    prev = e;
+  }
+  prev->next = nullptr;
+  list.relink(Chain<file_entry>{head, prev});
+  return true;
 }
 
 }  // namespace
@@ -156,31 +233,8 @@ void sort_files(FileList& list, const Settings& settings) {
   const SortKey key = sort_key(settings);
   const bool dir_first = settings.dir_first != 0;
   if (key == SortKey::kNone && !dir_first) return;
-  // Directories first is a stable split ahead of the sort, each part then
-  // sorted alone: the same order as a last stable pass by
-  // compare_dir_first, and the split walks the list once per part.
-  std::vector<Keyed> keyed;
-  keyed.reserve(static_cast<size_t>(list.size()));
-  for (file_entry* e = list.head(); e != nullptr; e = e->next) {
-    if (!dir_first || e->is_dir != 0) keyed.push_back({key_of(*e, key), e});
-  }
-  const size_t dirs = keyed.size();
-  if (dir_first) {
-    for (file_entry* e = list.head(); e != nullptr; e = e->next) {
-      if (e->is_dir == 0) keyed.push_back({key_of(*e, key), e});
-    }
-  }
   const bool reversed = settings.reverse != 0;
-  Keyed* const begin = keyed.data();
-  if (dir_first) {
-    sort_part(begin, begin + dirs, key, reversed);
-    sort_part(begin + dirs, begin + keyed.size(), key, reversed);
-  } else {
-    sort_part(begin, begin + keyed.size(), key, reversed);
-  }
-  for (size_t i = 0; i + 1 < keyed.size(); ++i) keyed[i].entry->next = keyed[i + 1].entry;
-  keyed.back().entry->next = nullptr;
-  list.relink(Chain<file_entry>{keyed.front().entry, keyed.back().entry});
+  if (!sort_as<Slotted>(list, key, dir_first, reversed)) sort_as<Keyed>(list, key, dir_first, reversed);
 }
 
 }  // namespace kova
