@@ -240,6 +240,21 @@ void stdout_write_name(std::string_view name) {
   with_safe_text(name, run().output.stdout_terminal, false, [](std::string_view t) { out_append(t); });
 }
 
+void stdout_write_line(std::string_view prefix, std::string_view name, std::string_view suffix) {
+  OutputState& o = run().output;
+  if (o.stdout_terminal) {
+    for (std::string_view part : {prefix, name, suffix}) {
+      with_safe_text(part, true, false, [&o](std::string_view t) { o.out.append(t); });
+    }
+  } else {
+    o.out.append(prefix);
+    o.out.append(name);
+    o.out.append(suffix);
+  }
+  o.out.push_back('\n');
+  if (o.out.size() >= kFlushAt) flush_output();
+}
+
 void flush_output() {
   OutputState& o = run().output;
   if (o.out.empty()) return;

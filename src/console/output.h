@@ -65,6 +65,9 @@ void stdout_write(std::string_view bytes);
 // A name on standard output (batch lines): bytes as read for a file or
 // pipe, control characters shown as '?' on a terminal.
 void stdout_write_name(std::string_view name);
+// A batch line: prefix, name and suffix each as stdout_write_name writes
+// it, then a line feed, in one piece.
+void stdout_write_line(std::string_view prefix, std::string_view name, std::string_view suffix);
 // Writes what standard output holds. A failed write says why on standard
 // error and throws FatalCondition; after that, output is dropped.
 void flush_output();

@@ -172,10 +172,7 @@ void list_files(RunState& state) {
     for (const file_entry& e : state.files) {
       // The prefix and suffix may come from the environment: shown as
       // safely as the names on a terminal, written as given elsewhere.
-      stdout_write_name(state.batch_prefix);
-      stdout_write_name(e.filename());
-      stdout_write_name(state.batch_suffix);
-      stdout_write("\n");
+      stdout_write_line(state.batch_prefix, e.filename(), state.batch_suffix);
     }
     return;
   }
