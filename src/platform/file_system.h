@@ -37,10 +37,11 @@ struct FindData {
   std::string name;
   uint32_t name_width = 0;  // UTF-16 code units of the name
   bool wide_first = false;
-  // Windows, for the entries the links calls open again (reparse points,
-  // names ending in ".lnk") whose name is held in the ANSI code page with
-  // characters beyond ASCII: the name as the search returned it, in UTF-8.
-  // Empty otherwise: then name itself is what the links calls take.
+  // Windows, for the entries that are opened again (directories, reparse
+  // points, names ending in ".lnk") whose name is held in the ANSI code
+  // page with characters beyond ASCII: the name as the search returned it,
+  // in UTF-8, which the ANSI form may have lost characters of. Empty
+  // otherwise: then name itself is the open name (ASCII, or UTF-8 already).
   std::string open_name;
   bool size_pending = false;  // a regular file whose size was deferred (DirSearch::defer_sizes)
 };
@@ -141,6 +142,18 @@ class FileSystem {
 
   // Starts a search of a path whose last element may hold * and ?.
   virtual FindStart find_first(const std::string& filespec, FindDetail detail) = 0;
+
+  // Paths in the form the open names take (FindData::open_name): UTF-8 on
+  // Windows, which reaches every name the search returns where a path in
+  // the output encoding may not; the bytes themselves on POSIX. open_path
+  // turns a path in the output encoding into that form; a path with no
+  // UTF-16 form fails as find_first does (see conversion_failed).
+  virtual Result<std::string> open_path(const std::string& path) = 0;
+  // find_first on a filespec in the open form.
+  virtual FindStart find_first_open(const std::string& open_filespec, FindDetail detail) = 0;
+  // The length of a path in the open form as max_path counts it: UTF-16
+  // code units on Windows, bytes on POSIX.
+  virtual size_t open_path_length(std::string_view open_path) const = 0;
 
   // GetFullPathName: absolute, lexically normalised, trailing separator kept.
   // A result that does not fit max_path fails with kErrorNameTooLong.

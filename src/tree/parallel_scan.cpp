@@ -46,28 +46,35 @@ class PoolSplitter final : public SizeSplitter {
   uint64_t cluster_;
 };
 
-void read_task(SharedScan& s, TreeNode& node, const std::string& dir, const std::string& search, unsigned worker) {
+// No search: nothing to read (a root whose filespec did not convert).
+void read_task(SharedScan& s, TreeNode& node, const std::string& dir, const std::string* search, unsigned worker) {
   if (s.aborted.load(std::memory_order_relaxed)) return;
   s.directories.fetch_add(1, std::memory_order_relaxed);
+  if (search == nullptr) return;
+  NodeStore& store = (*s.stores)[worker];
   PoolSplitter splitter(*s.pool, s.setup->cluster);
-  if (read_directory(search, node, *s.setup, (*s.stores)[worker], &splitter)) {
+  if (read_directory(*search, node, *s.setup, store, &splitter)) {
     s.wide_names.store(true, std::memory_order_relaxed);
   }
+  // The children were made in this worker's store, beside their open names.
   std::vector<ThreadPool::Task> tasks;
   for (TreeNode* c = node.child; c != nullptr; c = c->next) {
     if (c->not_read) continue;
     auto child_dir = std::make_shared<std::string>();
-    if (!child_directory(dir, *c, *s.setup, *child_dir)) continue;
+    if (!child_directory(dir, *c, store.open_name(*c), *s.setup, *child_dir)) continue;
     TreeNode* child = c;
-    tasks.emplace_back([&s, child, child_dir](unsigned w) { read_task(s, *child, *child_dir, search_path_of(*child_dir), w); });
+    tasks.emplace_back([&s, child, child_dir](unsigned w) {
+      const std::string child_search = search_path_of(*child_dir);
+      read_task(s, *child, *child_dir, &child_search, w);
+    });
   }
   s.pool->submit_all(tasks);
 }
 
 }  // namespace
 
-ScanResult scan_parallel(const std::string& filespec, const std::string& dir, TreeNode& root, const ScanSetup& setup,
-                         ThreadPool& pool, std::vector<NodeStore>& stores, ScanWatch& watch, bool& aborted) {
+ScanResult scan_parallel(const std::string& filespec, TreeNode& root, const ScanSetup& setup, ThreadPool& pool,
+                         std::vector<NodeStore>& stores, ScanWatch& watch, bool& aborted) {
   ScanResult result;
   if (aborted) return result;
   // The poll before the first directory, as the single scan makes it.
@@ -82,7 +89,10 @@ ScanResult scan_parallel(const std::string& filespec, const std::string& dir, Tr
   // would move the nodes made so far.
   if (stores.size() < pool.size()) return result;
   s.stores = &stores;
-  pool.submit([&s, &root, &dir, &filespec](unsigned w) { read_task(s, root, dir, filespec, w); });
+  std::string spec;
+  std::string dir;
+  const bool opened = open_root(filespec, setup.separator, spec, dir);
+  pool.submit([&s, &root, &dir, &spec, opened](unsigned w) { read_task(s, root, dir, opened ? &spec : nullptr, w); });
   uint32_t shown = 0;
   uint32_t polled = 0;  // the count's last multiple of 50 at which the keyboard was polled
   for (;;) {

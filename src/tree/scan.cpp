@@ -27,7 +27,7 @@ class SingleScan {
       : setup_(setup), store_(store), watch_(watch), aborted_(aborted) {}
 
   // dir is the node's directory, separator included; it grows for every
-  // level below and is cut back on the way out.
+  // level below and is cut back on the way out. No search: nothing to read.
   void scan(TreeNode& node, std::string& dir, const std::string* search) {
     if (aborted_) return;
     if (result.directories % 50 == 0 && watch_.escape_pressed()) {
@@ -36,18 +36,15 @@ class SingleScan {
     }
     ++result.directories;
     watch_.show_count(result.directories);
-    if (search != nullptr) {
-      result.wide_names |= read_directory(*search, node, setup_, store_);
-    } else {
-      result.wide_names |= read_directory(search_path_of(dir), node, setup_, store_);
-    }
+    if (search != nullptr) result.wide_names |= read_directory(*search, node, setup_, store_);
     const size_t restore = dir.size();
     for (TreeNode* c = node.child; c != nullptr; c = c->next) {
       if (c->not_read) continue;
       std::string child_dir;
-      if (!child_directory(dir, *c, setup_, child_dir)) continue;
+      if (!child_directory(dir, *c, store_.open_name(*c), setup_, child_dir)) continue;
       dir = std::move(child_dir);
-      scan(*c, dir, nullptr);
+      const std::string child_search = search_path_of(dir);
+      scan(*c, dir, &child_search);
       dir.resize(restore);
       if (aborted_) return;
     }
@@ -72,16 +69,19 @@ std::string search_path_of(const std::string& dir) {
   return s;
 }
 
-bool child_directory(const std::string& dir, TreeNode& child, const ScanSetup& setup, std::string& out_dir) {
+bool child_directory(const std::string& dir, TreeNode& child, std::string_view open_name, const ScanSetup& setup,
+                     std::string& out_dir) {
   // The child's directory with its separator, then "*.*", then the
-  // terminator: longer than a path buffer, no such path is built.
-  if (dir.size() + child.name.size() + 1 + kAllEntries.size() + 1 > setup.max_path) {
+  // terminator, counted as the system's path limit counts them (UTF-16
+  // code units on Windows): longer than that, no such path is built.
+  const auto& fs = platform::fs();
+  if (fs.open_path_length(dir) + fs.open_path_length(open_name) + 1 + kAllEntries.size() + 1 > setup.max_path) {
     child.not_read = true;
     return false;
   }
-  out_dir.reserve(dir.size() + child.name.size() + 1 + kAllEntries.size());
+  out_dir.reserve(dir.size() + open_name.size() + 1 + kAllEntries.size());
   out_dir.assign(dir);
-  out_dir.append(child.name);
+  out_dir.append(open_name);
   out_dir.push_back(setup.separator);
   return true;
 }
@@ -115,7 +115,7 @@ void add_file_sizes(TreeNode& node, const std::vector<uint64_t>& sizes, uint64_t
 
 bool read_directory(const std::string& search_path, TreeNode& node, const ScanSetup& setup, NodeStore& store,
                     SizeSplitter* splitter) {
-  platform::FindStart start = platform::fs().find_first(search_path, platform::FindDetail::kSizes);
+  platform::FindStart start = platform::fs().find_first_open(search_path, platform::FindDetail::kSizes);
   if (!start) {
     if (platform::conversion_failed(start.error())) {
       trace("%s: a2u failed: %u\n", search_path.c_str(), platform::conversion_error(start.error()));
@@ -141,6 +141,7 @@ bool read_directory(const std::string& search_path, TreeNode& node, const ScanSe
       TreeNode& child = store.make(setup.cluster);
       child.name = std::move(d.name);
       child.name_width = d.name_width;
+      if (!d.open_name.empty()) store.set_open_name(child, std::move(d.open_name));
       // A link or junction may lead back up the tree: it is a directory
       // of one cluster whose contents belong elsewhere.
       child.not_read = (d.attributes & platform::kAttrReparse) != 0;
@@ -172,11 +173,27 @@ bool read_directory(const std::string& search_path, TreeNode& node, const ScanSe
   return wide;
 }
 
-ScanResult scan_single(const std::string& filespec, const std::string& dir, TreeNode& root, const ScanSetup& setup,
-                       NodeStore& store, ScanWatch& watch, bool& aborted) {
+bool open_root(const std::string& filespec, char separator, std::string& open_spec, std::string& open_dir) {
+  platform::Result<std::string> spec = platform::fs().open_path(filespec);
+  if (!spec) {
+    if (platform::conversion_failed(spec.error())) {
+      trace("%s: a2u failed: %u\n", filespec.c_str(), platform::conversion_error(spec.error()));
+    }
+    return false;
+  }
+  open_spec = std::move(*spec);
+  const size_t cut = open_spec.rfind(separator);
+  open_dir = cut == std::string::npos ? open_spec : open_spec.substr(0, cut + 1);
+  return true;
+}
+
+ScanResult scan_single(const std::string& filespec, TreeNode& root, const ScanSetup& setup, NodeStore& store,
+                       ScanWatch& watch, bool& aborted) {
   SingleScan scan(setup, store, watch, aborted);
-  std::string path = dir;
-  scan.scan(root, path, &filespec);
+  std::string spec;
+  std::string dir;
+  const bool opened = open_root(filespec, setup.separator, spec, dir);
+  scan.scan(root, dir, opened ? &spec : nullptr);
   return scan.result;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -47,6 +48,10 @@ class SizeSplitter {
                        std::vector<std::string> names) = 0;
 };
 
+// Search paths, and the directories they are built from, are in the open
+// form (platform FileSystem::open_path), which reaches every directory the
+// search returns whatever its name shows as; names stay as shown.
+
 // Reads one directory through the search path into node: the sizes and
 // counts of its files, and a new child, appended in search order, for each
 // subdirectory. A link to a directory becomes a child that is never read.
@@ -60,25 +65,31 @@ bool read_directory(const std::string& search_path, TreeNode& node, const ScanSe
 // other threads add to the same node.
 void add_file_sizes(TreeNode& node, const std::vector<uint64_t>& sizes, uint64_t cluster);
 
-// The search path of a subdirectory of the directory dir (separator
-// included): false, and child marked as never read, when that path would
-// not fit a path buffer.
-bool child_directory(const std::string& dir, TreeNode& child, const ScanSetup& setup, std::string& out_dir);
+// The directory of a subdirectory of the directory dir (separator
+// included), by the child's open name: false, and child marked as never
+// read, when its search path would not fit a path buffer.
+bool child_directory(const std::string& dir, TreeNode& child, std::string_view open_name, const ScanSetup& setup,
+                     std::string& out_dir);
 std::string search_path_of(const std::string& dir);
 
-// The tree below root on this thread: root is read with filespec (its
-// directory is dir, separator included), every directory below with all
-// its entries. ESC seen at a poll sets aborted, which stops this scan and
-// every later one at once.
-ScanResult scan_single(const std::string& filespec, const std::string& dir, TreeNode& root, const ScanSetup& setup,
-                       NodeStore& store, ScanWatch& watch, bool& aborted);
+// The open forms of the root's filespec and directory (filespec cut after
+// its last separator): false, after the trace line of a failed conversion,
+// when the filespec has none; the root then reads as empty.
+bool open_root(const std::string& filespec, char separator, std::string& open_spec, std::string& open_dir);
+
+// The tree below root on this thread: root is read with filespec (in the
+// output encoding; its directory is the filespec up to its last
+// separator), every directory below with all its entries. ESC seen at a
+// poll sets aborted, which stops this scan and every later one at once.
+ScanResult scan_single(const std::string& filespec, TreeNode& root, const ScanSetup& setup, NodeStore& store,
+                       ScanWatch& watch, bool& aborted);
 
 // The same tree read on the pool's workers, one directory per task; this
 // thread shows the count and polls the keyboard meanwhile. The tree is the
 // one scan_single builds, whatever order the directories are read in. The
 // nodes go to stores, one per worker, made before the scan starts.
-ScanResult scan_parallel(const std::string& filespec, const std::string& dir, TreeNode& root, const ScanSetup& setup,
-                         ThreadPool& pool, std::vector<NodeStore>& stores, ScanWatch& watch, bool& aborted);
+ScanResult scan_parallel(const std::string& filespec, TreeNode& root, const ScanSetup& setup, ThreadPool& pool,
+                         std::vector<NodeStore>& stores, ScanWatch& watch, bool& aborted);
 
 // Fills the cumulative values of every node from its own values and those
 // of the nodes below it.

@@ -67,8 +67,8 @@ void list_tree(const std::vector<std::string>& filespecs, const TreeOptions& opt
 
     ProgressLine progress(!is_redirected() && !aborted, settings.color != 0);
     progress.begin();
-    const ScanResult scanned = pool ? scan_parallel(filespec, dir, root, setup, *pool, stores, progress, aborted)
-                                    : scan_single(filespec, dir, root, setup, stores[0], progress, aborted);
+    const ScanResult scanned = pool ? scan_parallel(filespec, root, setup, *pool, stores, progress, aborted)
+                                    : scan_single(filespec, root, setup, stores[0], progress, aborted);
     progress.end();
     sum_tree(root);
     if (scanned.wide_names && !utf8_output()) {

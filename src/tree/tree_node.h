@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace kova {
 
@@ -35,8 +37,19 @@ class NodeStore {
     return n;
   }
 
+  // The name that reaches a directory whose shown name may not (a name in
+  // the ANSI code page that lost characters): kept beside the few nodes
+  // that need one rather than in every node.
+  void set_open_name(const TreeNode& n, std::string name) { open_names_[&n] = std::move(name); }
+  std::string_view open_name(const TreeNode& n) const {
+    if (open_names_.empty()) return n.name;
+    const auto it = open_names_.find(&n);
+    return it != open_names_.end() ? std::string_view(it->second) : std::string_view(n.name);
+  }
+
  private:
   std::deque<TreeNode> nodes_;
+  std::unordered_map<const TreeNode*, std::string> open_names_;
 };
 
 }  // namespace kova

@@ -284,6 +284,36 @@ TEST(FakeFileSystem, AFilespecWithoutAUtf16FormFailsWithTheConversionsError) {
   EXPECT_FALSE(platform::conversion_failed(platform::kErrorPathNotFound));
 }
 
+TYPED_TEST(FileSystemContract, EveryFolderIsReachedByItsOpenPath) {
+  // A first character above U+00FF (held in UTF-8), one the ANSI code page
+  // lacks behind one it has, and a name the code page holds whole.
+  const std::map<std::string, uint64_t> folders = {
+      {"\xD0\xB6\xD1\x83\xD0\xBA", 10}, {"\xC3\xBC\xE4\xB8\xAD", 20}, {"\xC3\xBC", 30}};
+  for (const auto& [name, size] : folders) {
+    this->b.add_dir("reach/" + name);
+    this->b.add_file("reach/" + name + "/f", size);
+  }
+  const auto dir = this->fs().open_path(this->b.path("reach") + this->sep());
+  ASSERT_TRUE(dir.ok()) << dir.error();
+  auto start = this->fs().find_first_open(*dir + "*", FindDetail::kFull);
+  ASSERT_TRUE(start.ok()) << start.error();
+  std::map<std::string, uint64_t> sizes;
+  FindData d;
+  while ((*start)->next(d)) {
+    if ((d.attributes & platform::kAttrDirectory) == 0 || d.name == "." || d.name == "..") continue;
+    const std::string name = d.open_name.empty() ? d.name : d.open_name;
+    auto inner = this->fs().find_first_open(*dir + name + this->sep() + "*", FindDetail::kFull);
+    ASSERT_TRUE(inner.ok()) << name << ": " << inner.error();
+    FindData f;
+    while ((*inner)->next(f)) {
+      if (f.name == "f") sizes[name] = f.size;
+    }
+  }
+  EXPECT_EQ(sizes, folders);
+  // The path limit counts what the system counts.
+  EXPECT_EQ(this->fs().open_path_length("\xD0\xB6\xD1\x83\xD0\xBA"), this->fs().separator() == '/' ? 6u : 3u);
+}
+
 TYPED_TEST(FileSystemContract, NamesAboveLatin1KeepTheirWidthAndEncoding) {
   this->b.add_file("wide/\xCE\xA9mega.txt", 4);  // first character U+03A9
   this->b.add_file("wide/a\xCE\xA9.txt", 1);     // U+03A9 later in the name

@@ -202,6 +202,63 @@ class Tree(unittest.TestCase):
         self.assertEqual(rows(self.run_kova("-d", "-j", "-s"))[-1], "alpha")
 
 
+class WideNames(unittest.TestCase):
+    """Folders whose names the Windows build cannot spell in its ANSI code
+    page: a first character above U+00FF (shown in UTF-8) and a CJK
+    character behind a u-umlaut (shown with a lost character). Their sizes
+    and counts are read like any other folder's, on one thread and many."""
+
+    ZHUK = "\u0436\u0443\u043a"
+    # Each folder's own figures, told apart by them whatever a build shows
+    # of its name: files and directories below it, and the clusters they take.
+    EXPECTED = {
+        ZHUK: (3, 1, 6),              # two files, and a subfolder with one
+        "\u00fc\u4e2d": (2, 0, 3),
+        "\u00fc": (1, 0, 2),
+        "plain": (0, 0, 1),
+        "\u0432": (1, 0, 2),         # the subfolder of ZHUK
+    }
+
+    @classmethod
+    def setUpClass(cls):
+        cls.kova = Kova()
+        fx = cls.fx = Fixture()
+        fx.file(cls.ZHUK + "/a", size=1000)
+        fx.file(cls.ZHUK + "/b", size=4097)
+        fx.file(cls.ZHUK + "/\u0432/c", size=1)
+        fx.file("\u00fc\u4e2d/d", size=300)
+        fx.file("\u00fc\u4e2d/e", size=1)
+        fx.file("\u00fc/f", size=50)
+        fx.dir("plain")
+        cls.volume = Volume(fx.root)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.fx.cleanup()
+        cls.kova.cleanup()
+
+    def report(self, threads):
+        status, out, err = self.kova.run(["-d3", "-j"], cwd=self.fx.root, env={"KOVA_THREADS": threads})
+        self.assertEqual(status, 0, err)
+        return re.sub(rb"Free disk space = [\d,]+", b"", out.replace(b"\r\n", b"\n"))
+
+    def test_folders_of_any_name_are_counted(self):
+        out = self.report("1")
+        self.assertEqual(self.report("8"), out)
+        cluster = self.volume.cluster
+        rows = {}
+        for line in out.split(b"\n"):
+            # A row below the root: the tree's marks, the name, then the
+            # cumulative files and directories, own and cumulative disk space.
+            m = re.match(rb"[+|\\ ]+(\S+) +([\d,]+) +\| +([\d,]+) +([\d,]+) +\| +([\d,]+)$", line)
+            if m:
+                rows[m.group(1)] = tuple(figure(g.decode()) for g in m.group(2, 3, 5))
+        expected = sorted((f, d, c * cluster) for f, d, c in self.EXPECTED.values())
+        self.assertEqual(sorted(rows.values()), expected, out.decode("latin-1"))
+        # A name held in UTF-8 is shown in UTF-8 by both builds.
+        self.assertEqual(rows.get(self.ZHUK.encode()), (3, 1, 6 * cluster), out.decode("latin-1"))
+
+
 class Threads(unittest.TestCase):
     """A wider tree read by one thread and by many gives the same bytes."""
 

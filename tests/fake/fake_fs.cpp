@@ -90,7 +90,8 @@ platform::FindData to_find_data(const std::string& name, const FakeNode& n) {
   d.creation_time = n.creation_time;
   d.access_time = n.access_time;
   d.write_time = n.write_time;
-  d.name = name;
+  d.name = n.shown_name.empty() ? name : n.shown_name;
+  if (!n.shown_name.empty()) d.open_name = name;
   d.name_width = n.name_width != 0 ? n.name_width : platform::utf16_width(name);
   d.wide_first = n.wide_first || platform::first_utf16_unit(name) > 0xFF;
   return d;
@@ -198,6 +199,15 @@ platform::FindStart FakeFileSystem::find_first(const std::string& filespec, plat
   }
   return std::unique_ptr<platform::DirSearch>(std::make_unique<ListSearch>(std::move(items), searches_defer_sizes));
 }
+
+platform::Result<std::string> FakeFileSystem::open_path(const std::string& path) {
+  if (auto it = failing_conversions_.find(fold(path)); it != failing_conversions_.end()) {
+    return platform::Error{platform::kConversionFailed | it->second};
+  }
+  return path;
+}
+
+size_t FakeFileSystem::open_path_length(std::string_view open_path) const { return platform::utf16_width(open_path); }
 
 platform::Result<std::string> FakeFileSystem::full_path(const std::string& input) {
   if (input.empty()) return platform::Error{platform::kErrorPathNotFound};

@@ -25,6 +25,10 @@ struct FakeNode {
   std::string content;  // text files
   uint32_t name_width = 0;  // 0: computed from the UTF-8 name
   bool wide_first = false;
+  // The name as the output encoding shows it, where that form cannot name
+  // the entry (a lost character): searches return it as the name and the
+  // real one as the open name, and a path spelled with it finds nothing.
+  std::string shown_name;
 };
 
 class FakeFileSystem final : public platform::FileSystem {
@@ -63,6 +67,13 @@ class FakeFileSystem final : public platform::FileSystem {
   size_t max_path() const override { return 260; }
   bool has_drive_letters() const override { return true; }
   platform::FindStart find_first(const std::string& filespec, platform::FindDetail detail) override;
+  // Paths are UTF-8 already, the open form; lengths count UTF-16 code units
+  // as on Windows. A failing conversion fails here too.
+  platform::Result<std::string> open_path(const std::string& path) override;
+  platform::FindStart find_first_open(const std::string& open_filespec, platform::FindDetail detail) override {
+    return find_first(open_filespec, detail);
+  }
+  size_t open_path_length(std::string_view open_path) const override;
   platform::Result<std::string> full_path(const std::string& path) override;
   platform::Result<std::string> current_directory() override { return cwd_; }
   int current_drive() override;

@@ -43,6 +43,12 @@ class PosixFileSystem final : public FileSystem {
   FindStart find_first(const std::string& filespec, FindDetail detail) override {
     return posix::find_first(filespec, detail);
   }
+  // Names are bytes: every path is in the open form already.
+  Result<std::string> open_path(const std::string& path) override { return path; }
+  FindStart find_first_open(const std::string& open_filespec, FindDetail detail) override {
+    return posix::find_first(open_filespec, detail);
+  }
+  size_t open_path_length(std::string_view open_path) const override { return open_path.size(); }
   Result<std::string> full_path(const std::string& path) override;
   Result<std::string> current_directory() override;
   int current_drive() override { return 0; }

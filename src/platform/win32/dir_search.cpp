@@ -59,15 +59,22 @@ void fill(const WIN32_FIND_DATAW& w, FindData& d) {
   d.name_width = static_cast<uint32_t>(units);
   d.wide_first = units > 0 && static_cast<uint16_t>(w.cFileName[0]) > 0xFF;
   const UINT cp = d.wide_first ? CP_UTF8 : CP_ACP;
-  if (!narrow(cp, w.cFileName, static_cast<int>(units), d.name)) {
+  const bool named = narrow(cp, w.cFileName, static_cast<int>(units), d.name);
+  if (!named) {
     // No name the console could show: one placeholder per code unit keeps
     // the width right and the entry listed.
     d.name.assign(units, '?');
   }
-  // The ANSI form may have lost characters; an entry that is opened again
-  // keeps its name whole.
-  const bool reopened = (w.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 || ends_in_lnk(w.cFileName, units);
-  if (reopened && !d.wide_first && !ascii(d.name)) narrow(CP_UTF8, w.cFileName, static_cast<int>(units), d.open_name);
+  // The ANSI form may have lost characters (or be placeholders): an entry
+  // that is opened again, a folder searched below included, keeps its name
+  // whole. A UTF-8 or an ASCII name is whole already.
+  const bool reopened = (w.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) != 0 ||
+                        ends_in_lnk(w.cFileName, units);
+  if (reopened && (!named || (!d.wide_first && !ascii(d.name)))) {
+    if (!narrow(CP_UTF8, w.cFileName, static_cast<int>(units), d.open_name) || d.open_name == d.name) {
+      d.open_name.clear();
+    }
+  }
 }
 
 class FindSearch final : public DirSearch {
@@ -108,20 +115,50 @@ class FindSearch final : public DirSearch {
   bool done_ = false;
 };
 
-}  // namespace
-
-FindStart find_first(const std::string& filespec, int denied_retries) {
-  const int need = MultiByteToWideChar(CP_ACP, 0, filespec.c_str(), -1, nullptr, 0);
+// The filespec in UTF-16, terminator included. A UTF-8 one must be valid:
+// a byte that is not would stand for some other name.
+Result<std::vector<wchar_t>> widened(UINT code_page, const std::string& text) {
+  const DWORD flags = code_page == CP_UTF8 ? MB_ERR_INVALID_CHARS : 0;
+  const int need = MultiByteToWideChar(code_page, flags, text.c_str(), -1, nullptr, 0);
   if (need <= 0) return Error{kConversionFailed | GetLastError()};
   std::vector<wchar_t> wide(static_cast<size_t>(need));
-  if (MultiByteToWideChar(CP_ACP, 0, filespec.c_str(), -1, wide.data(), need) <= 0) {
+  if (MultiByteToWideChar(code_page, flags, text.c_str(), -1, wide.data(), need) <= 0) {
     return Error{kConversionFailed | GetLastError()};
   }
+  return wide;
+}
+
+FindStart find_wide(const std::vector<wchar_t>& wide, int denied_retries) {
   WIN32_FIND_DATAW first;
   HANDLE h = FindFirstFileExW(wide.data(), FindExInfoBasic, &first, FindExSearchNameMatch, nullptr,
                               FIND_FIRST_EX_LARGE_FETCH);
   if (h == INVALID_HANDLE_VALUE) return Error{GetLastError()};
   return std::unique_ptr<DirSearch>(std::make_unique<FindSearch>(h, first, denied_retries));
+}
+
+}  // namespace
+
+FindStart find_first(const std::string& filespec, int denied_retries) {
+  const Result<std::vector<wchar_t>> wide = widened(CP_ACP, filespec);
+  if (!wide) return Error{wide.error()};
+  return find_wide(*wide, denied_retries);
+}
+
+FindStart find_first_open(const std::string& filespec, int denied_retries) {
+  const Result<std::vector<wchar_t>> wide = widened(CP_UTF8, filespec);
+  if (!wide) return Error{wide.error()};
+  return find_wide(*wide, denied_retries);
+}
+
+Result<std::string> open_path(const std::string& path) {
+  const Result<std::vector<wchar_t>> wide = widened(CP_ACP, path);
+  if (!wide) return Error{wide.error()};
+  std::string out;
+  // The terminator stays behind.
+  if (!narrow(CP_UTF8, wide->data(), static_cast<int>(wide->size() - 1), out)) {
+    return Error{kConversionFailed | GetLastError()};
+  }
+  return out;
 }
 
 }  // namespace kova::platform::win32

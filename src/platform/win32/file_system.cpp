@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/utf.h"
 #include "platform/win32/crt_error.h"
 #include "platform/win32/dir_search.h"
 #include "platform/text_pieces.h"
@@ -59,6 +60,12 @@ class WinFileSystem final : public FileSystem {
   FindStart find_first(const std::string& filespec, FindDetail detail) override {
     return win32::find_first(filespec, detail == FindDetail::kSizes ? 3 : 0);
   }
+  Result<std::string> open_path(const std::string& path) override { return win32::open_path(path); }
+  FindStart find_first_open(const std::string& open_filespec, FindDetail detail) override {
+    return win32::find_first_open(open_filespec, detail == FindDetail::kSizes ? 3 : 0);
+  }
+  // The wide search's own limit: UTF-16 code units, not bytes.
+  size_t open_path_length(std::string_view open_path) const override { return utf16_width(open_path); }
   Result<std::string> full_path(const std::string& path) override;
   Result<std::string> current_directory() override;
   int current_drive() override { return _getdrive(); }

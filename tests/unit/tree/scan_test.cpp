@@ -110,6 +110,37 @@ TEST_F(TreeTest, NoSearchPathPastThePathLimit) {
   EXPECT_EQ(root.cum_files, 0u);
 }
 
+TEST_F(TreeTest, DirectoryWhoseShownNameLostCharactersIsReadByItsOpenName) {
+  // "?" is all the output encoding could make of the name; a path built
+  // from it would reach nothing.
+  p.fs.add_dir("C:\\T\\\xD0\xB6\xD1\x83\xD0\xBA").shown_name = "???";
+  p.fs.add_file("C:\\T\\\xD0\xB6\xD1\x83\xD0\xBA\\f", 10);
+  p.fs.add_file("C:\\T\\\xD0\xB6\xD1\x83\xD0\xBA\\in\\g", 5000);
+  p.fs.add_file("C:\\T\\after\\h", 1);
+  const TreeNode& root = scan("C:\\T\\*");
+  EXPECT_EQ(children(root), (Names{"???", "after"}));
+  const TreeNode* lossy = child(root, "???");
+  EXPECT_EQ(lossy->name_width, 3u);
+  EXPECT_EQ(lossy->cum_files, 2u);
+  EXPECT_EQ(lossy->cum_bytes, 5010u);
+  EXPECT_EQ(lossy->cum_dirs, 1u);
+  EXPECT_EQ(lossy->child->own_bytes, 5000u);
+  EXPECT_EQ(child(root, "after")->cum_files, 1u);
+}
+
+TEST_F(TreeTest, PathLimitCountsUtf16UnitsNotBytes) {
+  // 50 levels of a 4-letter Cyrillic name: 254 UTF-16 code units, 454
+  // bytes. The 50th level is read; the one below would pass 259 units.
+  std::string path = "C:\\T";
+  for (int i = 0; i < 50; ++i) path += "\\\xD0\xB6\xD0\xB6\xD0\xB6\xD0\xB6";
+  p.fs.add_file(path + "\\f", 7);
+  p.fs.add_file(path + "\\deep\\file", 1);
+  const TreeNode& root = scan("C:\\T\\*");
+  EXPECT_EQ(root.cum_dirs, 51u);
+  EXPECT_EQ(root.cum_files, 1u);
+  EXPECT_EQ(root.cum_bytes, 7u);
+}
+
 TEST_F(TreeTest, EscapeIsPolledBeforeTheFirstAndEveryFiftiethDirectory) {
   for (int i = 0; i < 60; ++i) p.fs.add_dir("C:\\T\\d" + std::to_string(i));
   {

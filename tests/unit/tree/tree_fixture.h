@@ -31,12 +31,11 @@ class TreeTest : public ::testing::Test {
 
   // Reads the tree of filespec (a directory's pattern) and sums it.
   TreeNode& scan(const std::string& filespec, ScriptedWatch& watch, bool& aborted) {
-    const std::string dir = filespec.substr(0, filespec.rfind('\\') + 1);
     TreeNode& root = store.make(kCluster);
     root.name = "root";
     ScanSetup setup;
     setup.cluster = kCluster;
-    result = scan_single(filespec, dir, root, setup, store, watch, aborted);
+    result = scan_single(filespec, root, setup, store, watch, aborted);
     sum_tree(root);
     return root;
   }

@@ -1,4 +1,4 @@
-// The POSIX backend's platform: one object of each service for the life
+// The built-in backend's platform: one object of each service for the life
 // of the process (the console puts the terminal back when it goes).
 #include "platform/backend.h"
 #include "platform/platform.h"
