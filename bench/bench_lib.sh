@@ -18,7 +18,7 @@ bench_init() {
   done
   shift $((OPTIND - 1))
   counts=("$@")
-  [ ${#counts[@]} -gt 0 ] || counts=(100000 1000000)
+  [ ${#counts[@]} -gt 0 ] || read -r -a counts <<<"${default_counts:-100000 1000000}"
   kova_bin=$(cd "$(dirname "$kova_bin")" && pwd)/$(basename "$kova_bin")
   [ -x "$kova_bin" ] || { echo "no kova at $kova_bin (build it first)" >&2; exit 2; }
 
@@ -82,4 +82,63 @@ measure() {  # label dir command...
   done
   printf '%-10s %-24s %10s s %12s KB\n' "$entries" "$label" \
     "$(printf '%s\n' "${times[@]}" | median)" "$(printf '%s\n' "${rsss[@]}" | median)"
+}
+
+# Paired, interleaved runs: every round runs each command once, one after
+# another, so a change in the machine's load falls on all of them alike.
+# Prints the median wall time and peak memory of each, and its ratio to
+# the first command. Commands are given as strings ("label|command line");
+# env settings may lead the command line (KOVA_THREADS=4 kova -1).
+interleave() {  # dir "label|command" ...
+  local dir=$1
+  shift
+  local specs=("$@") n=${#specs[@]} i r t rs
+  local -A times rss
+  for ((i = 0; i < n; i++)); do  # one warm-up run each
+    (cd "$dir" && env ${specs[i]#*|} >"$bench_out" 2>/dev/null </dev/null) || true
+  done
+  for ((r = 0; r < runs; r++)); do
+    for ((i = 0; i < n; i++)); do
+      read -r t rs < <(one_run "$dir" env ${specs[i]#*|})
+      times[$i]+="$t "
+      rss[$i]+="$rs "
+    done
+  done
+  local first
+  for ((i = 0; i < n; i++)); do
+    local med mem
+    med=$(printf '%s\n' ${times[$i]} | median)
+    mem=$(printf '%s\n' ${rss[$i]} | median)
+    [ $i -eq 0 ] && first=$med
+    printf '%-10s %-30s %9s s %10s KB %7s\n' "${dir##*-}" "${specs[i]%%|*}" "$med" "$mem" \
+      "$(awk -v a="$med" -v b="$first" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')"
+  done
+}
+
+# Short runs (start-up, wine): rounds of hyperfine over all the commands,
+# each round `per_round` runs of each command one after another; prints the
+# median over the rounds of each command's median, in milliseconds, and its
+# ratio to the first command. Output of the commands goes to a file.
+hyperfine_rounds() {  # dir per_round "label|command" ...
+  local dir=$1 per=$2
+  shift 2
+  local specs=("$@") n=${#specs[@]} i r
+  command -v hyperfine >/dev/null || { echo "hyperfine is needed (apt-get install hyperfine)" >&2; return 2; }
+  local -A meds
+  for ((r = 0; r < runs; r++)); do
+    local args=()
+    for ((i = 0; i < n; i++)); do args+=("${specs[i]#*|}"); done
+    (cd "$dir" && hyperfine -N -w 2 -r "$per" --output="$bench_out" --export-json "$bin/round.json" "${args[@]}" >/dev/null 2>&1)
+    for ((i = 0; i < n; i++)); do
+      meds[$i]+="$(python3 -c "import json,sys; print(json.load(open(sys.argv[1]))['results'][int(sys.argv[2])]['median'] * 1000)" "$bin/round.json" "$i") "
+    done
+  done
+  local first
+  for ((i = 0; i < n; i++)); do
+    local med
+    med=$(printf '%s\n' ${meds[$i]} | median)
+    [ $i -eq 0 ] && first=$med
+    printf '%-10s %-34s %9.2f ms %7s\n' "${folder_label:-${dir##*-}}" "${specs[i]%%|*}" "$med" \
+      "$(awk -v a="$med" -v b="$first" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')"
+  done
 }

@@ -123,6 +123,52 @@ void put_repeat(uint8_t attr, char ch, int count) {
   run().output.plain_col += count;
 }
 
+LinePiece::LinePiece() : colour_(colour()) {}
+
+LinePiece::~LinePiece() {
+  if (!colour_) run().output.plain_col += columns_;
+}
+
+void LinePiece::text(uint8_t attr, std::string_view fixed) {
+  if (colour_) {
+    put_text(attr, fixed);
+    return;
+  }
+  run().output.out.append(fixed);
+  columns_ += static_cast<int>(fixed.size());
+}
+
+void LinePiece::name(uint8_t attr, std::string_view text, uint32_t width) {
+  if (colour_) {
+    put_field(attr, text, width);
+    return;
+  }
+  OutputState& o = run().output;
+  if (o.stdout_terminal && needs_safety(text, o.utf8, false)) {
+    append_safe(o.out, text, o.utf8, false);
+  } else {
+    o.out.append(text);
+  }
+  columns_ += static_cast<int>(width);
+}
+
+void LinePiece::blanks(uint8_t attr, int count) {
+  if (colour_) {
+    put_repeat(attr, ' ', count);
+    return;
+  }
+  if (count <= 0) return;
+  run().output.out.append(static_cast<size_t>(count), ' ');
+  columns_ += count;
+}
+
+void LinePiece::done() {
+  if (colour_) return;
+  run().output.plain_col += columns_;
+  columns_ = 0;
+  if (run().output.out.size() >= kFlushAt) flush_output();
+}
+
 void put_rule(uint8_t attr, char ch) {
   put_repeat(attr, ch, window_width() - 1);
   new_line();
@@ -192,6 +238,21 @@ void stdout_write(std::string_view bytes) { out_append(bytes); }
 
 void stdout_write_name(std::string_view name) {
   with_safe_text(name, run().output.stdout_terminal, false, [](std::string_view t) { out_append(t); });
+}
+
+void stdout_write_line(std::string_view prefix, std::string_view name, std::string_view suffix) {
+  OutputState& o = run().output;
+  if (o.stdout_terminal) {
+    for (std::string_view part : {prefix, name, suffix}) {
+      with_safe_text(part, true, false, [&o](std::string_view t) { o.out.append(t); });
+    }
+  } else {
+    o.out.append(prefix);
+    o.out.append(name);
+    o.out.append(suffix);
+  }
+  o.out.push_back('\n');
+  if (o.out.size() >= kFlushAt) flush_output();
 }
 
 void flush_output() {

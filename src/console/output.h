@@ -34,12 +34,40 @@ bool is_redirected();
 void set_utf8_output();
 bool utf8_output();
 
+// One cell or line made of segments in colours of their own. In colour
+// mode each segment goes to the console at once, in its attribute; in
+// plain mode the segments are appended to the output buffer as they come,
+// without looking at each byte, and the output column moves once, when the
+// piece is done. done() may write the output (and throw on a failed
+// write); a piece that goes out of scope undone only moves the column.
+class LinePiece {
+ public:
+  LinePiece();
+  ~LinePiece();
+  LinePiece(const LinePiece&) = delete;
+  LinePiece& operator=(const LinePiece&) = delete;
+
+  // Fixed text of printable ASCII: one column a byte.
+  void text(uint8_t attr, std::string_view fixed);
+  // A name of width columns, shown safely on a terminal as put_field does.
+  void name(uint8_t attr, std::string_view text, uint32_t width);
+  void blanks(uint8_t attr, int count);
+  void done();
+
+ private:
+  bool colour_;
+  int columns_ = 0;
+};
+
 // The standard output stream itself: buffered, in call order with the
 // primitives' plain output.
 void stdout_write(std::string_view bytes);
 // A name on standard output (batch lines): bytes as read for a file or
 // pipe, control characters shown as '?' on a terminal.
 void stdout_write_name(std::string_view name);
+// A batch line: prefix, name and suffix each as stdout_write_name writes
+// it, then a line feed, in one piece.
+void stdout_write_line(std::string_view prefix, std::string_view name, std::string_view suffix);
 // Writes what standard output holds. A failed write says why on standard
 // error and throws FatalCondition; after that, output is dropped.
 void flush_output();

@@ -16,6 +16,7 @@
 #include "control/filespecs.h"
 #include "control/options.h"
 #include "control/screens.h"
+#include "control/threads.h"
 #include "diag/trace.h"
 #include "drives/drive_summary.h"
 #include "drives/volume.h"
@@ -149,7 +150,8 @@ void read_configuration() {
 }  // namespace
 
 void list_files(RunState& state) {
-  const ReadOptions options = read_options(state.settings, state.colors);
+  ReadOptions options = read_options(state.settings, state.colors);
+  options.threads = worker_threads();
   bool wide_names = false;
   for (uint32_t i = state.specs.group_first; i <= state.specs.group_last; ++i) {
     wide_names |= read_files(state.specs.filespec_list[i], options, state.files).wide_names;
@@ -170,10 +172,7 @@ void list_files(RunState& state) {
     for (const file_entry& e : state.files) {
       // The prefix and suffix may come from the environment: shown as
       // safely as the names on a terminal, written as given elsewhere.
-      stdout_write_name(state.batch_prefix);
-      stdout_write_name(e.filename());
-      stdout_write_name(state.batch_suffix);
-      stdout_write("\n");
+      stdout_write_line(state.batch_prefix, e.filename(), state.batch_suffix);
     }
     return;
   }
@@ -188,7 +187,9 @@ void list_groups(RunState& state) {
     if (remembered == 3) state.columns = 4;
     specs.spec_dir = dir_part(specs.filespec_list[specs.group_first]);
     specs.spec_dir_len = static_cast<uint32_t>(specs.spec_dir.size());
-    state.volume = query_volume(specs.spec_dir);
+    // A batch listing prints no header or footer: no label, cluster size
+    // or disk space to ask the system for.
+    state.volume = state.settings.batch != 0 ? VolumeInfo{} : query_volume(specs.spec_dir);
     specs.group_last = specs.group_first;
     while (specs.group_last + 1 < specs.filespec_count &&
            dir_part(specs.filespec_list[specs.group_last + 1]) == specs.spec_dir) {
@@ -217,16 +218,8 @@ namespace {
 // them one after another, at most 256); the machine's hardware threads
 // when unset.
 unsigned scan_threads() {
-  constexpr unsigned kMaxThreads = 256;
-  const unsigned fallback = std::min(ThreadPool::hardware_threads(), kMaxThreads);
-  const auto value = platform::process().get_env("KOVA_THREADS");
-  if (!value || value->empty() || value->size() > 4) return fallback;
-  unsigned n = 0;
-  for (char c : *value) {
-    if (c < '0' || c > '9') return fallback;
-    n = n * 10 + static_cast<unsigned>(c - '0');
-  }
-  return n == 0 ? fallback : std::min(n, kMaxThreads);
+  const unsigned n = worker_threads();
+  return n != 0 ? n : std::min(ThreadPool::hardware_threads(), 256u);
 }
 
 TreeOptions tree_options(const RunState& state) {

@@ -30,8 +30,11 @@ file_entry* FileList::new_entry() {
     entries_.push_back(std::make_unique<file_entry[]>(kEntriesPerBlock));
     used_in_last_ = 0;
   }
-  file_entry* e = &entries_.back()[used_in_last_++];
-  *e = file_entry{};
+  // The block was made with every record in its initial state, and no
+  // record is handed out twice.
+  file_entry* e = &entries_.back()[used_in_last_];
+  e->slot = static_cast<uint32_t>((entries_.size() - 1) * kEntriesPerBlock + used_in_last_);
+  ++used_in_last_;
   return e;
 }
 
@@ -39,7 +42,8 @@ const char* FileList::store_name(std::string_view name) {
   const size_t need = name.size() + 1;
   if (need > name_free_) {
     const size_t size = need > kNameBlock ? need : kNameBlock;
-    names_.push_back(std::make_unique<char[]>(size));
+    // Every byte is written before it is read: no need to clear the block.
+    names_.push_back(std::make_unique_for_overwrite<char[]>(size));
     name_at_ = names_.back().get();
     name_free_ = size;
   }

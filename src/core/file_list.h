@@ -14,6 +14,8 @@ namespace kova {
 // One cache line per record: the sort touches little else.
 struct alignas(64) file_entry {
   uint16_t attrib = 0;
+  // The record's place in the order the list made its records (at_slot).
+  uint32_t slot = 0;
   uint64_t ftime = 0;  // the one file time this listing shows and sorts by
   uint64_t fsize = 0;
   // The name in its output encoding, held by the list's name store. The
@@ -81,6 +83,10 @@ class FileList {
 
   // Releases every entry: the start of each directory group.
   void clear();
+
+  // The record made slot-th (file_entry::slot): a 32-bit name for a
+  // record, in the order of making.
+  file_entry* at_slot(uint32_t slot) const { return &entries_[slot / kEntriesPerBlock][slot % kEntriesPerBlock]; }
 
   file_entry* head() const { return head_; }
   file_entry* tail() const { return tail_; }

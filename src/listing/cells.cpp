@@ -71,28 +71,28 @@ std::string clock_field(const platform::CalendarTime& t, bool seconds) {
 
 const char* month_name(int month) { return month_names[static_cast<size_t>(month - 1)]; }
 
-void print_name(const file_entry& e, bool filler) {
-  put_field(name_color(e), e.filename(), e.name_width);
+void print_name(LinePiece& piece, const file_entry& e, bool filler) {
+  piece.name(name_color(e), e.filename(), e.name_width);
   if (!filler) return;
   const int64_t gap = static_cast<int64_t>(run().listing.name_field_width) - static_cast<int64_t>(e.name_width);
-  if (gap > 0) put_repeat(run().settings.colorframe, ' ', static_cast<int>(gap));
+  if (gap > 0) piece.blanks(run().settings.colorframe, static_cast<int>(gap));
 }
 
-void print_size(const SizeField& f) {
-  put_text(run().settings.colorsize, f.text);
+void print_size(LinePiece& piece, const SizeField& f) {
+  piece.text(run().settings.colorsize, f.text);
   if (f.unit != 0) {
-    const char unit[3] = {f.unit, ' ', '\0'};
-    put_text(static_cast<uint8_t>(run().settings.colorsize ^ kIntensity), unit);
+    const char unit[2] = {f.unit, ' '};
+    piece.text(static_cast<uint8_t>(run().settings.colorsize ^ kIntensity), std::string_view(unit, 2));
   }
 }
 
 // The seven-character size of the two- and four-column cells.
-void print_short_size(const file_entry& e) {
+void print_short_size(LinePiece& piece, const file_entry& e) {
   if (e.is_dir != 0) {
-    put_text(run().settings.colordir, " [DIR] ");
+    piece.text(run().settings.colordir, " [DIR] ");
     return;
   }
-  print_size(size_field_2col(e.fsize, run().settings.sizeopt));
+  print_size(piece, size_field_2col(e.fsize, run().settings.sizeopt));
 }
 
 }  // namespace
@@ -163,12 +163,13 @@ std::string attribute_field(uint16_t attrib, bool long_attr) {
 void print_cell_none(const file_entry&, const CellSource&) {}
 
 void print_cell_1col(const file_entry& e, const CellSource& from) {
+  LinePiece piece;
   if (e.is_dir != 0) {
-    put_text(run().settings.colorsize, "               ");
+    piece.text(run().settings.colorsize, "               ");
   } else {
-    print_size(size_field_1col(e.fsize, run().settings.sizeopt));
+    print_size(piece, size_field_1col(e.fsize, run().settings.sizeopt));
   }
-  put_text(run().settings.colorattr, attribute_field(e.attrib, run().settings.long_attr != 0));
+  piece.text(run().settings.colorattr, attribute_field(e.attrib, run().settings.long_attr != 0));
   const platform::CalendarTime t = local_time(e.ftime);
   // "%3s %02d, %04lu " and "%02d:%02d:%02d "
   std::string date = month_name(t.month);
@@ -177,14 +178,17 @@ void print_cell_1col(const file_entry& e, const CellSource& from) {
   date += ", ";
   append_number(date, t.year, 4);
   date += ' ';
-  put_text(run().settings.colordate, date);
-  put_text(run().settings.colortime, clock_field(t, true));
-  print_name(e, false);
+  piece.text(run().settings.colordate, date);
+  piece.text(run().settings.colortime, clock_field(t, true));
+  print_name(piece, e, false);
+  // The target lines start lines of their own: the cell goes out first.
+  piece.done();
   print_target_lines(e, from.dir, from.list != nullptr ? from.list->open_name(e) : e.filename());
 }
 
 void print_cell_2col(const file_entry& e, const CellSource&) {
-  print_short_size(e);
+  LinePiece piece;
+  print_short_size(piece, e);
   const platform::CalendarTime t = local_time(e.ftime);
   // "%02d-%3s-%02d " and "%02d:%02d "
   std::string date;
@@ -194,16 +198,23 @@ void print_cell_2col(const file_entry& e, const CellSource&) {
   date += '-';
   append_number(date, t.year % 100, 2);
   date += ' ';
-  put_text(run().settings.colordate, date);
-  put_text(run().settings.colortime, clock_field(t, false));
-  print_name(e, true);
+  piece.text(run().settings.colordate, date);
+  piece.text(run().settings.colortime, clock_field(t, false));
+  print_name(piece, e, true);
+  piece.done();
 }
 
 void print_cell_4col(const file_entry& e, const CellSource&) {
-  print_short_size(e);
-  print_name(e, true);
+  LinePiece piece;
+  print_short_size(piece, e);
+  print_name(piece, e, true);
+  piece.done();
 }
 
-void print_cell_6col(const file_entry& e, const CellSource&) { print_name(e, true); }
+void print_cell_6col(const file_entry& e, const CellSource&) {
+  LinePiece piece;
+  print_name(piece, e, true);
+  piece.done();
+}
 
 }  // namespace kova

@@ -1,10 +1,14 @@
 #include "listing/reader.h"
 
 #include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
 
 #include "diag/trace.h"
 #include "platform/file_system.h"
 #include "platform/platform.h"
+#include "util/parallel_for.h"
 #include "util/wildcard.h"
 
 namespace kova {
@@ -13,17 +17,95 @@ namespace {
 
 using platform::FindData;
 
-bool accept(const FindData& d, const ReadOptions& o) {
-  const uint32_t a = d.attributes;
+// Starting a worker costs about as much as a few hundred status calls, so
+// each worker must have at least this many entries to read; a folder with
+// too few for two workers is read on the main thread alone
+// (bench/run_status_bench.sh measured it).
+constexpr size_t kEntriesPerWorker = 500;
+// Entries a worker takes at a time.
+constexpr size_t kStatusChunk = 256;
+
+bool accept(uint32_t a, std::string_view name, const ReadOptions& o) {
   if (!o.show_all && (a & (platform::kAttrReadOnly | platform::kAttrHidden | platform::kAttrSystem)) != 0) {
     return false;
   }
   if ((a & platform::kAttrVolume) != 0) return false;
   if ((a & platform::kAttrDirectory) != 0) {
     if (o.files_only) return false;
-    if (d.name == "." || d.name == "..") return false;
+    if (name == "." || name == "..") return false;
   }
   return true;
+}
+
+bool accept(const FindData& d, const ReadOptions& o) { return accept(d.attributes, d.name, o); }
+
+// The part of a record the status gives; an entry that vanished between
+// the read and the status call is listed by its name alone, as a file.
+void apply_status(const platform::DirSearch& search, file_entry& e, uint8_t fdate_option) {
+  const platform::Result<platform::EntryStatus> read = search.read_status(e.name);
+  platform::EntryStatus s;
+  if (read) {
+    s = *read;
+  } else {
+    s.attributes = platform::kAttrArchive | (e.name_len > 0 && e.name[0] == '.' ? platform::kAttrHidden : 0);
+  }
+  e.attrib = static_cast<uint16_t>(s.attributes & 0xFFFF);
+  e.ftime = fdate_option == 1 ? s.access_time : fdate_option == 2 ? s.creation_time : s.write_time;
+  e.fsize = s.size;
+  e.is_dir = static_cast<uint8_t>(e.attrib & platform::kAttrDirectory);
+}
+
+// The status calls of a search that read the names first: on the pool for
+// a folder large enough to gain from it, else one after another. Each
+// record gets its own cache line, so the workers never share one.
+void read_statuses(const platform::DirSearch& search, const std::vector<file_entry*>& records,
+                   const ReadOptions& options) {
+  const uint8_t fdate = options.fdate_option;
+  const size_t useful = records.size() / kEntriesPerWorker;
+  unsigned threads = 1;
+  if (useful > 1) {
+    const unsigned limit = options.threads != 0 ? options.threads : ThreadPool::hardware_threads();
+    threads = useful < limit ? static_cast<unsigned>(useful) : limit;
+  }
+  if (threads <= 1) {
+    for (file_entry* e : records) apply_status(search, *e, fdate);
+    return;
+  }
+  try {
+    ThreadPool pool(threads);
+    parallel_for(pool, records.size(), kStatusChunk, [&](size_t begin, size_t end) {
+      for (size_t i = begin; i < end; ++i) apply_status(search, *records[i], fdate);
+    });
+  } catch (const std::system_error&) {
+    // No threads to be had: the main thread reads them all.
+    for (file_entry* e : records) apply_status(search, *e, fdate);
+  }
+}
+
+// Names first, then the status of each, then the same choice of entries as
+// a full search makes, in the order the names came.
+ReadResult read_deferred(platform::DirSearch& search, const ReadOptions& options, FileList& list) {
+  ReadResult result;
+  std::vector<file_entry*> records;
+  std::vector<bool> wide;
+  FindData d;
+  while (search.next(d)) {
+    if ((d.attributes & platform::kAttrDirectory) != 0 && (d.name == "." || d.name == "..")) continue;
+    file_entry* e = list.new_named_entry(d.name);
+    e->name_width = d.name_width;
+    if (options.assign_colors && options.rules != nullptr) assign_ext_color(*e, *options.rules, options.default_color);
+    if (!d.open_name.empty()) list.set_open_name(e, d.open_name);
+    records.push_back(e);
+    wide.push_back(d.wide_first);
+  }
+  read_statuses(search, records, options);
+  for (size_t i = 0; i < records.size(); ++i) {
+    file_entry* e = records[i];
+    if (!accept(e->attrib, e->filename(), options)) continue;
+    if (wide[i]) result.wide_names = true;
+    list.append(e);
+  }
+  return result;
 }
 
 }  // namespace
@@ -56,7 +138,9 @@ void assign_ext_color(file_entry& e, const ColorRules& rules, uint8_t default_co
 
 ReadResult read_files(const std::string& filespec, const ReadOptions& options, FileList& list) {
   ReadResult result;
-  const auto detail = options.names_only ? platform::FindDetail::kNamesAndTypes : platform::FindDetail::kFull;
+  const auto detail = options.names_only     ? platform::FindDetail::kNamesAndTypes
+                     : options.threads != 1 ? platform::FindDetail::kNamesThenStatus
+                                           : platform::FindDetail::kFull;
   const platform::FindStart search = platform::fs().find_first(filespec, detail);
   if (!search) {
     if (platform::conversion_failed(search.error())) {
@@ -64,6 +148,8 @@ ReadResult read_files(const std::string& filespec, const ReadOptions& options, F
     }
     return result;
   }
+
+  if ((*search)->defers_status()) return read_deferred(**search, options, list);
 
   FindData d;
   while ((*search)->next(d)) {

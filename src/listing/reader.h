@@ -20,6 +20,10 @@ struct ReadOptions {
   bool assign_colors = true;
   uint8_t default_color = 6;
   const ColorRules* rules = nullptr;
+  // Threads that may read the status of a folder's entries at once (1: the
+  // status comes with each name, one after another; 0: one per hardware
+  // thread of the machine).
+  unsigned threads = 1;
 };
 ReadOptions read_options(const Settings& settings, const ColorRules& rules);
 

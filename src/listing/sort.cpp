@@ -1,6 +1,11 @@
 #include "listing/sort.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <type_traits>
+#include <vector>
 
 #include "core/run_state.h"
 #include "core/file_list.h"
@@ -15,63 +20,6 @@ struct ByPointer {
   entry_comparator cmp;
   int operator()(const file_entry* a, const file_entry* b) const { return cmp(a, b); }
 };
-struct ByName {
-  int operator()(const file_entry* a, const file_entry* b) const { return compare_name(a, b); }
-};
-struct ByExt {
-  int operator()(const file_entry* a, const file_entry* b) const { return compare_ext(a, b); }
-};
-struct BySize {
-  int operator()(const file_entry* a, const file_entry* b) const { return compare_size(a, b); }
-};
-struct ByTime {
-  int operator()(const file_entry* a, const file_entry* b) const { return compare_time(a, b); }
-};
-
-using EntryChain = Chain<file_entry>;
-
-template <typename Cmp>
-EntryChain pass(EntryChain chain, size_t n, const Cmp& cmp, bool reversed) {
-  if (chain.head == nullptr) return chain;
-  return reversed ? stable_sort_chain(chain.head, Reversed<Cmp>{cmp}, n) : stable_sort_chain(chain.head, cmp, n);
-}
-
-// A stable sort by compare_dir_first after the other passes only moves the
-// directories to the front, each group in its sorted order. Splitting the
-// list first and sorting each part gives the same order, and the split walks
-// the entries in the order they lie in memory rather than in sorted order.
-struct Part {
-  EntryChain chain;
-  size_t count = 0;
-};
-struct Parts {
-  Part dirs;
-  Part files;
-};
-
-Parts split_directories(file_entry* list) {
-  Parts p;
-  file_entry** dir_link = &p.dirs.chain.head;
-  file_entry** file_link = &p.files.chain.head;
-  for (file_entry* e = list; e != nullptr; e = e->next) {
-    Part& part = e->is_dir != 0 ? p.dirs : p.files;
-    file_entry**& link = e->is_dir != 0 ? dir_link : file_link;
-    *link = e;
-    link = &e->next;
-    part.chain.tail = e;
-    ++part.count;
-  }
-  *dir_link = nullptr;
-  *file_link = nullptr;
-  return p;
-}
-
-EntryChain join(EntryChain front, EntryChain back) {
-  if (front.head == nullptr) return back;
-  if (back.head == nullptr) return front;
-  front.tail->next = back.head;
-  return {front.head, back.tail};
-}
 
 }  // namespace
 
@@ -110,37 +58,183 @@ file_entry* merge_sort_list(file_entry* list, entry_comparator c) { return stabl
 
 namespace {
 
-EntryChain sort_by_settings(const Part& part, const Settings& settings) {
-  const bool r = settings.reverse != 0;
-  const size_t n = part.count;
-  switch (sort_key(settings)) {
+// The list is sorted as an array of keys and records and then linked again
+// in the new order: the comparisons read the key beside the record's name
+// instead of following the chain to each record, and the sort moves runs
+// that lie together in memory. The key decides the order on its own except
+// where two keys are equal; then the tie comparator of the key decides,
+// and after that the list order.
+//
+// A listing's list holds its records in the order it made them, so a
+// record is named by its 32-bit slot, and the slot, rising along the list,
+// is the list order itself: an in-place sort that breaks the last ties by
+// slot gives the stable order in 12 bytes a record and no buffer. A list
+// in any other order takes (key, pointer) pairs and std::stable_sort (24
+// bytes a record with its buffer).
+struct Slotted {
+  uint32_t key_hi;
+  uint32_t key_lo;
+  uint32_t slot;
+  uint64_t key() const { return (static_cast<uint64_t>(key_hi) << 32) | key_lo; }
+};
+struct Keyed {
+  uint64_t key;
+  file_entry* entry;
+};
+
+struct NoTie {
+  int operator()(const file_entry*, const file_entry*) const { return 0; }
+};
+struct NameTie {
+  int operator()(const file_entry* a, const file_entry* b) const {
+    return icompare(a->filename(), b->filename());
+  }
+};
+
+// The first 8 bytes of the extension with A-Z folded, big-endian and
+// zero-padded: an extension has at most 8 bytes and no NUL, so equal keys
+// mean equal extensions and the key order is compare_ext's order.
+uint64_t ext_key(const file_entry& e) {
+  const std::string_view ext = e.ext();
+  uint64_t key = 0;
+  for (size_t i = 0; i < 8; ++i) {
+    const unsigned char c = i < ext.size() ? ascii_lower_byte(ext[i]) : 0u;
+    key = (key << 8) | c;
+  }
+  return key;
+}
+
+// A reversed order swaps the two sides of the comparison, so ties keep
+// their list order both ways, as a reversed merge pass does.
+template <typename Tie>
+void sort_range(Keyed* first, Keyed* last, bool reversed, const Tie& tie, const FileList&) {
+  if (reversed) {
+    std::stable_sort(first, last, [&tie](const Keyed& a, const Keyed& b) {
+      return b.key != a.key ? b.key < a.key : tie(b.entry, a.entry) < 0;
+    });
+  } else {
+    std::stable_sort(first, last, [&tie](const Keyed& a, const Keyed& b) {
+      return a.key != b.key ? a.key < b.key : tie(a.entry, b.entry) < 0;
+    });
+  }
+}
+
+template <typename Tie>
+void sort_range(Slotted* first, Slotted* last, bool reversed, const Tie& tie, const FileList& list) {
+  const auto order = [&tie, &list, reversed](const Slotted& a, const Slotted& b) {
+    const uint64_t ka = a.key();
+    const uint64_t kb = b.key();
+    if (ka != kb) return reversed ? kb < ka : ka < kb;
+    const int t = reversed ? tie(list.at_slot(b.slot), list.at_slot(a.slot))
+                           : tie(list.at_slot(a.slot), list.at_slot(b.slot));
+    return t != 0 ? t < 0 : a.slot < b.slot;
+  };
+  std::sort(first, last, order);
+}
+
+// Extension order is the extension pass over the name pass: one sort by
+// extension with the full name (compare_name) to break its ties.
+struct ExtThenName {
+  int operator()(const file_entry* a, const file_entry* b) const { return compare_name(a, b); }
+};
+
+uint64_t key_of(const file_entry& e, SortKey key) {
+  switch (key) {
     case SortKey::kExtension:
-      return pass(pass(part.chain, n, ByName{}, r), n, ByExt{}, r);
+      return ext_key(e);
     case SortKey::kName:
-      // Names equal without regard to case have equal extensions, so the
-      // extension pass that would come first cannot change this order.
-      return pass(part.chain, n, ByName{}, r);
+      return e.name_key;
     case SortKey::kSize:
-      return pass(part.chain, n, BySize{}, r);
+      return e.fsize;
     case SortKey::kDate:
-      return pass(part.chain, n, ByTime{}, r);
+      // The time compares as a signed number: flipping the top bit makes
+      // the unsigned order the signed one.
+      return e.ftime ^ (1ULL << 63);
     case SortKey::kNone:
       break;
   }
-  return part.chain;
+  return 0;
+}
+
+template <typename Elem>
+void sort_part(Elem* first, Elem* last, SortKey key, bool reversed, const FileList& list) {
+  if (last - first < 2) return;
+  switch (key) {
+    case SortKey::kExtension:
+      sort_range(first, last, reversed, ExtThenName{}, list);
+      break;
+    case SortKey::kName:
+      // Names equal without regard to case have equal extensions, so the
+      // extension pass that would come first cannot change this order.
+      sort_range(first, last, reversed, NameTie{}, list);
+      break;
+    case SortKey::kSize:
+    case SortKey::kDate:
+      sort_range(first, last, reversed, NoTie{}, list);
+      break;
+    case SortKey::kNone:
+      break;
+  }
+}
+
+Slotted make_elem(Slotted*, uint64_t key, const file_entry* e) {
+  return {static_cast<uint32_t>(key >> 32), static_cast<uint32_t>(key), e->slot};
+}
+Keyed make_elem(Keyed*, uint64_t key, file_entry* e) { return {key, e}; }
+file_entry* record(const Slotted& s, const FileList& list) { return list.at_slot(s.slot); }
+file_entry* record(const Keyed& k, const FileList&) { return k.entry; }
+
+// Directories first is a stable split ahead of the sort, each part then
+// sorted alone: the same order as a last stable pass by compare_dir_first,
+// and the split walks the list once per part. False when the slots do not
+// rise along each part, which the slot order needs.
+template <typename Elem>
+bool sort_as(FileList& list, SortKey key, bool dir_first, bool reversed) {
+  std::vector<Elem> elems;
+  elems.reserve(static_cast<size_t>(list.size()));
+  bool rising = true;
+  size_t dirs = 0;
+  for (int part = 0; part < (dir_first ? 2 : 1); ++part) {
+    uint32_t last_slot = 0;
+    bool first = true;
+    for (file_entry* e = list.head(); e != nullptr; e = e->next) {
+      if (dir_first && (e->is_dir != 0) != (part == 0)) continue;
+      if (!first && e->slot <= last_slot) rising = false;
+      first = false;
+      last_slot = e->slot;
+      elems.push_back(make_elem(static_cast<Elem*>(nullptr), key_of(*e, key), e));
+    }
+    if (part == 0) dirs = elems.size();
+  }
+  if (std::is_same_v<Elem, Slotted> && !rising) return false;
+  Elem* const begin = elems.data();
+  if (dir_first) {
+    sort_part(begin, begin + dirs, key, reversed, list);
+    sort_part(begin + dirs, begin + elems.size(), key, reversed, list);
+  } else {
+    sort_part(begin, begin + elems.size(), key, reversed, list);
+  }
+  file_entry* const head = record(elems.front(), list);
+  file_entry* prev = head;
+  for (size_t i = 1; i < elems.size(); ++i) {
+    file_entry* e = record(elems[i], list);
+    prev->next = e;
+    prev = e;
+  }
+  prev->next = nullptr;
+  list.relink(Chain<file_entry>{head, prev});
+  return true;
 }
 
 }  // namespace
 
 void sort_files(FileList& list, const Settings& settings) {
   if (list.empty()) return;
-  if (settings.dir_first == 0) {
-    const Part whole{{list.head(), list.tail()}, static_cast<size_t>(list.size())};
-    list.relink(sort_by_settings(whole, settings));
-    return;
-  }
-  const Parts parts = split_directories(list.head());
-  list.relink(join(sort_by_settings(parts.dirs, settings), sort_by_settings(parts.files, settings)));
+  const SortKey key = sort_key(settings);
+  const bool dir_first = settings.dir_first != 0;
+  if (key == SortKey::kNone && !dir_first) return;
+  const bool reversed = settings.reverse != 0;
+  if (!sort_as<Slotted>(list, key, dir_first, reversed)) sort_as<Keyed>(list, key, dir_first, reversed);
 }
 
 }  // namespace kova

@@ -1,5 +1,5 @@
-// Ordering the file list: passes of one stable merge sort, least
-// significant key first, directories to the front last.
+// Ordering the file list: one stable sort of an array of keys per part,
+// directories first as a split ahead of it.
 #pragma once
 
 #include <cstddef>

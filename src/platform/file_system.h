@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/errors.h"
 #include "platform/result.h"
 
 namespace kova::platform {
@@ -51,7 +52,20 @@ struct FindData {
 // the size of each file (a status call for regular files alone; times stay
 // 0), and a read that the system refuses part-way is tried again a few
 // times before the search ends.
-enum class FindDetail { kFull, kNamesAndTypes, kSizes };
+// Names-then-status: a search that defers_status() gives the names alone
+// (attributes only the directory and hidden bits the entry's type shows),
+// and the caller asks read_status for each name afterwards, from as many
+// threads as it likes; any other search fills every result in full.
+enum class FindDetail { kFull, kNamesAndTypes, kSizes, kNamesThenStatus };
+
+// The status part of a search result.
+struct EntryStatus {
+  uint32_t attributes = 0;
+  uint64_t creation_time = 0;
+  uint64_t access_time = 0;
+  uint64_t write_time = 0;
+  uint64_t size = 0;
+};
 
 class DirSearch {
  public:
@@ -70,6 +84,14 @@ class DirSearch {
   virtual void sizes_of(const std::vector<std::string>& names, std::vector<uint64_t>& sizes) const {
     sizes.assign(names.size(), 0);
   }
+
+  // Whether the results of next() wait for read_status (names-then-status).
+  virtual bool defers_status() const { return false; }
+  // The status of the entry name of the searched folder, as a full search
+  // reports it; safe to call from several threads at once while the search
+  // lives. An entry gone since its name was read fails, and the caller
+  // lists it by name alone, as a file.
+  virtual Result<EntryStatus> read_status(const char* /*name*/) const { return Error{kErrorNotSupported}; }
 };
 
 // A started search, which holds at least one result, or why it did not

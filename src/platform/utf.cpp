@@ -38,6 +38,12 @@ Utf8Step utf8_step(std::string_view s, size_t i) {
 uint32_t utf16_width(std::string_view s) {
   uint32_t w = 0;
   for (size_t i = 0; i < s.size();) {
+    // Most names are ASCII: one unit a byte, without decoding.
+    if (static_cast<unsigned char>(s[i]) < 0x80) {
+      ++w;
+      ++i;
+      continue;
+    }
     const Utf8Step st = utf8_step(s, i);
     w += (st.valid && st.code >= 0x10000) ? 2 : 1;
     i += st.len;

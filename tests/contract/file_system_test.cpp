@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "contract/backends.h"
@@ -142,6 +143,49 @@ TYPED_TEST(FileSystemContract, SizesAreGivenOrLookedUpLaterByName) {
     if ((data.attributes & platform::kAttrDirectory) != 0) continue;
     ASSERT_TRUE(sizes.count(name)) << name;
     EXPECT_EQ(sizes.at(name), data.size) << name;
+  }
+}
+
+// Names first and each status afterwards, from several threads at once,
+// give what the full search gives; a name gone in between fails its status.
+TYPED_TEST(FileSystemContract, NamesThenStatusAgreeWithTheFullSearch) {
+  const auto full = this->search(this->b.path("*"));
+  auto start = this->fs().find_first(this->b.path("*"), FindDetail::kNamesThenStatus);
+  ASSERT_TRUE(start);
+  std::vector<FindData> results;
+  FindData d;
+  while ((*start)->next(d)) results.push_back(d);
+  ASSERT_EQ(results.size(), full.size());
+  if ((*start)->defers_status()) {
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < 3; ++t) {
+      threads.emplace_back([&, t] {
+        for (size_t i = t; i < results.size(); i += 3) {
+          const auto read = (*start)->read_status(results[i].name.c_str());
+          if (!read) continue;
+          const platform::EntryStatus& s = *read;
+          results[i].attributes = s.attributes;
+          results[i].size = s.size;
+          results[i].write_time = s.write_time;
+          results[i].access_time = s.access_time;
+          results[i].creation_time = s.creation_time;
+        }
+      });
+    }
+    for (auto& t : threads) t.join();
+    EXPECT_FALSE((*start)->read_status("no such entry"));
+  }
+  for (const FindData& r : results) {
+    ASSERT_TRUE(full.count(r.name)) << r.name;
+    const FindData& want = full.at(r.name);
+    EXPECT_EQ(r.attributes, want.attributes) << r.name;
+    EXPECT_EQ(r.size, want.size) << r.name;
+    EXPECT_EQ(r.name_width, want.name_width) << r.name;
+    // The parent folder is shared with other tests, which may change it
+    // between the two searches.
+    if (r.name == "..") continue;
+    EXPECT_EQ(r.write_time, want.write_time) << r.name;
+    EXPECT_EQ(r.creation_time, want.creation_time) << r.name;
   }
 }
 

@@ -21,12 +21,22 @@ class ListSearch final : public platform::DirSearch {
  public:
   ListSearch(std::vector<platform::FindData> items, bool can_defer)
       : items_(std::move(items)), can_defer_(can_defer) {}
+  // Names first, as the POSIX backend gives them: the status of each
+  // comes from read_status, and fails for the names in vanished.
+  ListSearch(std::vector<platform::FindData> items, std::set<std::string> vanished)
+      : items_(std::move(items)), can_defer_(false), status_deferred_(true), vanished_(std::move(vanished)) {
+    for (size_t i = 0; i < items_.size(); ++i) by_name_[items_[i].name] = i;
+  }
   bool next(platform::FindData& out) override {
     if (at_ >= items_.size()) return false;
     out = items_[at_++];
     if (deferred_ && regular_file(out)) {
       out.size = 0;
       out.size_pending = true;
+    }
+    if (status_deferred_) {
+      out.attributes &= platform::kAttrDirectory | platform::kAttrHidden;
+      out.size = out.write_time = out.access_time = out.creation_time = 0;
     }
     return true;
   }
@@ -42,12 +52,23 @@ class ListSearch final : public platform::DirSearch {
       }
     }
   }
+  bool defers_status() const override { return status_deferred_; }
+  platform::Result<platform::EntryStatus> read_status(const char* name) const override {
+    if (!status_deferred_) return platform::Error{platform::kErrorNotSupported};
+    const auto it = by_name_.find(name);
+    if (it == by_name_.end() || vanished_.count(name) != 0) return platform::Error{platform::kErrorFileNotFound};
+    const platform::FindData& d = items_[it->second];
+    return platform::EntryStatus{d.attributes, d.creation_time, d.access_time, d.write_time, d.size};
+  }
 
  private:
   std::vector<platform::FindData> items_;
   size_t at_ = 0;
   bool can_defer_;
   bool deferred_ = false;
+  bool status_deferred_ = false;
+  std::set<std::string> vanished_;
+  std::map<std::string, size_t> by_name_;
 };
 
 class NodeOutput final : public platform::TextOutput {
@@ -173,6 +194,9 @@ platform::FindStart FakeFileSystem::find_first(const std::string& filespec, plat
   }
   // As the system's search: no first result, no search.
   if (items.empty()) return platform::Error{platform::kErrorFileNotFound};
+  if (defer_status && detail == platform::FindDetail::kNamesThenStatus && platform::has_wildcards(pattern)) {
+    return std::unique_ptr<platform::DirSearch>(std::make_unique<ListSearch>(std::move(items), vanish_before_status));
+  }
   return std::unique_ptr<platform::DirSearch>(std::make_unique<ListSearch>(std::move(items), searches_defer_sizes));
 }
 

@@ -7,6 +7,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,11 @@ class FakeFileSystem final : public platform::FileSystem {
   // Searches leave file sizes to sizes_of when asked to defer them, as the
   // POSIX backend does.
   bool searches_defer_sizes = false;
+  // Searches with wildcards that ask for names then status defer the
+  // status, as the POSIX backend does; the names in vanish_before_status
+  // are gone by the time their status is asked.
+  bool defer_status = false;
+  std::set<std::string> vanish_before_status;
   // Every search started, with the detail it asked for.
   std::vector<std::pair<std::string, platform::FindDetail>> searches;
 

@@ -50,9 +50,14 @@ def main():
         description = dpkg_deb("-f", deb, "Description")
         if not description.startswith("colourful directory lister for the console\n") or "kova.ini" not in description:
             failures.append("Description: %r" % description)
-        # dpkg-shlibdeps found the C and C++ run-time libraries the program uses.
+        # dpkg-shlibdeps found the run-time libraries the program loads: the
+        # C one always, the C++ one only where it is not linked in (the
+        # release build links it in, it starts faster so).
         depends = dpkg_deb("-f", deb, "Depends")
-        if not re.search(r"\blibc6 \(>= [0-9.]+\)", depends) or "libstdc++6" not in depends:
+        needed = subprocess.run(["readelf", "-d", os.path.join(args.build, "kova")], capture_output=True,
+                                text=True).stdout
+        wants_cxx = "libstdc++.so" in needed
+        if not re.search(r"\blibc6 \(>= [0-9.]+\)", depends) or ("libstdc++6" in depends) != wants_cxx:
             failures.append("Depends: %r" % depends)
         listing = [line.split()[-1] for line in dpkg_deb("-c", deb).splitlines()]
         files = sorted(f for f in listing if not f.endswith("/"))

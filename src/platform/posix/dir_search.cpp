@@ -27,7 +27,7 @@ void set_name(FindData& d, std::string_view name) {
 bool hidden_name(std::string_view name) { return !name.empty() && name[0] == '.'; }
 
 // Full details from a status call on the entry itself (links not followed).
-bool fill_full(int dirfd, const char* name, FindData& d) {
+bool fill_status(int dirfd, const char* name, EntryStatus& d) {
   struct statx sx;
   if (statx(dirfd, name, AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0) return false;
   uint32_t attr = 0;
@@ -54,6 +54,25 @@ bool fill_full(int dirfd, const char* name, FindData& d) {
   d.creation_time = (sx.stx_mask & STATX_BTIME) != 0 ? to_file_time(sx.stx_btime.tv_sec, sx.stx_btime.tv_nsec)
                                                      : d.write_time;
   return true;
+}
+
+bool fill_full(int dirfd, const char* name, FindData& d) {
+  EntryStatus s;
+  if (!fill_status(dirfd, name, s)) return false;
+  d.attributes = s.attributes;
+  d.size = s.size;
+  d.write_time = s.write_time;
+  d.access_time = s.access_time;
+  d.creation_time = s.creation_time;
+  return true;
+}
+
+// Names first: what the entry's type shows without a call; read_status
+// gives the rest.
+void fill_name_only(const char* name, unsigned char type, FindData& d) {
+  d.attributes = (type == DT_DIR ? kAttrDirectory : 0) | (hidden_name(name) ? kAttrHidden : 0);
+  d.size = 0;
+  d.write_time = d.access_time = d.creation_time = 0;
 }
 
 // Names and types only: the directory entry's type, a status call only
@@ -95,6 +114,7 @@ bool fill(int dirfd, const dirent& ent, FindDetail detail, FindData& d) {
     case FindDetail::kFull: return fill_full(dirfd, ent.d_name, d);
     case FindDetail::kNamesAndTypes: return fill_types(dirfd, ent.d_name, ent.d_type, d);
     case FindDetail::kSizes: return fill_sizes(dirfd, ent.d_name, ent.d_type, d);
+    case FindDetail::kNamesThenStatus: break;  // read() gives the names alone
   }
   return false;
 }
@@ -143,6 +163,13 @@ class DirectorySearch final : public DirSearch {
     return read(out);
   }
 
+  bool defers_status() const override { return detail_ == FindDetail::kNamesThenStatus; }
+  Result<EntryStatus> read_status(const char* name) const override {
+    EntryStatus s;
+    if (!fill_status(dirfd(dir_.get()), name, s)) return Error{static_cast<uint32_t>(errno)};
+    return s;
+  }
+
  private:
   bool read(FindData& out) {
     const int fd = fd_;
@@ -152,6 +179,11 @@ class DirectorySearch final : public DirSearch {
       if (ent == nullptr) return false;
       const std::string_view name(ent->d_name);
       if (!pattern_.matches(name)) continue;
+      if (detail_ == FindDetail::kNamesThenStatus) {
+        fill_name_only(ent->d_name, ent->d_type, out);
+        set_name(out, name);
+        return true;
+      }
       const bool pending = deferred_ && ent->d_type == DT_REG;
       const bool ok = pending ? fill_types(fd, ent->d_name, ent->d_type, out) : fill(fd, *ent, detail_, out);
       out.size_pending = ok && pending;

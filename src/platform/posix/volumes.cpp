@@ -11,7 +11,9 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <utility>
@@ -121,6 +123,12 @@ class PosixVolumes final : public Volumes {
   // run (its helper thread may still be blocked in it).
   Result<struct ::statvfs> stats_of(const std::string& path);
   bool given_up(const std::string& path) const;
+  // The three questions of a volume query name one path, and each would
+  // otherwise cost a statvfs of its own: the answer for the last path is
+  // kept for a moment, long enough for one query and too short to go stale.
+  std::string last_path_;
+  struct ::statvfs last_stats_ {};
+  struct timespec last_time_ {};
   std::vector<std::string> unanswered_;
   MountTable mounts_;
 };
@@ -136,6 +144,11 @@ bool PosixVolumes::given_up(const std::string& path) const {
 
 Result<struct ::statvfs> PosixVolumes::stats_of(const std::string& path) {
   if (path.empty()) return Error{ENOENT};
+  struct timespec now {};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  const int64_t age_ms = (static_cast<int64_t>(now.tv_sec) - last_time_.tv_sec) * 1000 +
+                         (static_cast<int64_t>(now.tv_nsec) - last_time_.tv_nsec) / 1000000;
+  if (path == last_path_ && age_ms >= 0 && age_ms < 100) return last_stats_;
   if (given_up(path)) return Error{ETIMEDOUT};
   if (is_block_device(path)) return Error{ENOMEDIUM};
   // Looked up by the path as given: resolving it could block as well.
@@ -147,6 +160,9 @@ Result<struct ::statvfs> PosixVolumes::stats_of(const std::string& path) {
     return Error{ETIMEDOUT};
   }
   if (a.error != 0) return Error{static_cast<uint32_t>(a.error)};
+  last_path_ = path;
+  last_stats_ = a.stats;
+  last_time_ = now;
   return a.stats;
 }
 

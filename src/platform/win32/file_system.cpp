@@ -4,7 +4,6 @@
 #include <windows.h>
 #include <direct.h>
 #include <io.h>
-#include <shlwapi.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -19,6 +18,7 @@
 #include "platform/win32/crt_error.h"
 #include "platform/win32/dir_search.h"
 #include "platform/text_pieces.h"
+#include "platform/win32/on_demand.h"
 
 namespace kova::platform::win32 {
 
@@ -70,10 +70,10 @@ class WinFileSystem final : public FileSystem {
   Result<std::string> current_directory() override;
   int current_drive() override { return _getdrive(); }
   bool is_root(const std::string& full) override;
-  bool is_unc(const std::string& path) override { return PathIsUNCA(path.c_str()) != FALSE; }
+  bool is_unc(const std::string& path) override { return on_demand::PathIsUNCA(path.c_str()) != FALSE; }
   // The call answers with the directory attribute (16), not with TRUE.
-  bool is_directory(const std::string& path) override { return PathIsDirectoryA(path.c_str()) != FALSE; }
-  bool exists(const std::string& path) override { return PathFileExistsA(path.c_str()) != FALSE; }
+  bool is_directory(const std::string& path) override { return on_demand::PathIsDirectoryA(path.c_str()) != FALSE; }
+  bool exists(const std::string& path) override { return on_demand::PathFileExistsA(path.c_str()) != FALSE; }
   Result<FileStatus> status(const std::string& path) override;
   Result<std::string> search_executable(const std::string& name) override;
   Result<std::unique_ptr<TextInput>> open_text_read(const std::string& path) override;

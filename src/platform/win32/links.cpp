@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/win32/on_demand.h"
 
 namespace kova::platform::win32 {
 
@@ -67,7 +68,7 @@ const DWORD kResolveFlags = static_cast<DWORD>(SLR_NO_UI) | SLR_NOUPDATE | SLR_N
 
 HRESULT read_link(const std::wstring& path, ShortcutTarget& out) {
   IShellLinkA* link = nullptr;
-  HRESULT hr = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+  HRESULT hr = on_demand::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
                                 reinterpret_cast<void**>(&link));
   if (FAILED(hr)) return hr;
   IPersistFile* file = nullptr;
@@ -118,9 +119,9 @@ Result<ShortcutTarget> WinLinks::read_shortcut(const EntryPath& entry) {
   const std::wstring path = entry_path(entry);
   if (path.empty()) return Error{ERROR_NO_UNICODE_TRANSLATION};
   ShortcutTarget out;
-  const HRESULT init = CoInitialize(nullptr);
+  const HRESULT init = on_demand::CoInitialize(nullptr);
   const HRESULT hr = read_link(path, out);
-  if (SUCCEEDED(init)) CoUninitialize();
+  if (SUCCEEDED(init)) on_demand::CoUninitialize();
   if (FAILED(hr)) return com_error(hr);
   if (hr != S_OK) return Error{static_cast<uint32_t>(hr)};
   return out;

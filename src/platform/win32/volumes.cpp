@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/win32/on_demand.h"
 
 namespace kova::platform::win32 {
 
@@ -77,7 +78,7 @@ Result<std::vector<Drive>> WinVolumes::drives() {
 Result<std::string> WinVolumes::universal_name(const std::string& root) {
   alignas(UNIVERSAL_NAME_INFOA) char buf[kUniversalBuffer];
   DWORD size = kUniversalBuffer;
-  const DWORD rc = WNetGetUniversalNameA(root.c_str(), UNIVERSAL_NAME_INFO_LEVEL, buf, &size);
+  const DWORD rc = on_demand::WNetGetUniversalNameA(root.c_str(), UNIVERSAL_NAME_INFO_LEVEL, buf, &size);
   if (rc != NO_ERROR) return Error{rc};
   const auto* info = reinterpret_cast<const UNIVERSAL_NAME_INFOA*>(buf);
   // The text must lie inside the buffer and end there.

@@ -209,3 +209,84 @@ TEST(ReadFiles, BatchByNameAsksForNamesAndTypesOnly) {
 
 }  // namespace
 }  // namespace kova
+
+namespace kova {
+namespace {
+
+// What a listing keeps of a record, to compare two reads of one folder.
+struct Kept {
+  std::string name;
+  uint16_t attrib;
+  uint64_t ftime;
+  uint64_t fsize;
+  uint8_t is_dir;
+  uint8_t ext_color;
+  uint32_t name_width;
+  bool operator==(const Kept&) const = default;
+};
+
+std::vector<Kept> read_all(fake::FakePlatform& p, const ReadOptions& o, bool deferred, bool& wide) {
+  p.fs.defer_status = deferred;
+  run().files.clear();
+  wide = read_files("C:\\WORK\\*", o, run().files).wide_names;
+  std::vector<Kept> out;
+  for (const file_entry& e : run().files) {
+    out.push_back({std::string(e.filename()), e.attrib, e.ftime, e.fsize, e.is_dir, e.ext_color, e.name_width});
+  }
+  return out;
+}
+
+// Names first and the status afterwards (on the pool above the threshold)
+// choose and fill the same records, in the same order, as the status with
+// each name; an entry gone before its status is a plain file by name.
+TEST(ReadFiles, StatusReadAfterTheNamesGivesTheSameRecords) {
+  for (int count : {40, 5000}) {
+    fake::FakePlatform p;
+    for (int i = 0; i < count; ++i) {
+      const std::string name = (i % 11 == 0 ? "." : "") + std::string(i % 13 == 0 ? "\xE4\xB8\xAD" : "n") +
+                               std::to_string(i) + (i % 3 == 0 ? ".txt" : ".c");
+      if (i % 7 == 0) {
+        p.fs.add_dir("C:\\WORK\\" + name).write_time = static_cast<uint64_t>(i) * 3;
+        continue;
+      }
+      auto& f = p.fs.add_file("C:\\WORK\\" + name, static_cast<uint64_t>(i) * 10, static_cast<uint64_t>(i));
+      f.access_time = static_cast<uint64_t>(i) + 1;
+      if (i % 5 == 0) f.attributes |= platform::kAttrReadOnly;
+      if (i % 17 == 0) f.attributes |= platform::kAttrSystem;
+    }
+    for (bool show_all : {true, false}) {
+      for (bool files_only : {false, true}) {
+        for (unsigned threads : {1u, 4u, 0u}) {
+          ReadOptions o = read_options(run().settings, run().colors);
+          o.show_all = show_all;
+          o.files_only = files_only;
+          o.fdate_option = 1;
+          o.threads = threads;
+          bool wide_full = false;
+          bool wide_deferred = false;
+          const auto full = read_all(p, o, false, wide_full);
+          const auto deferred = read_all(p, o, true, wide_deferred);
+          EXPECT_EQ(deferred, full) << count << " " << show_all << files_only << threads;
+          EXPECT_EQ(wide_deferred, wide_full);
+          EXPECT_FALSE(full.empty());
+        }
+      }
+    }
+    p.fs.vanish_before_status = {"n1.c", ".n11.c"};
+    ReadOptions o = read_options(run().settings, run().colors);
+    o.threads = 4;
+    bool wide = false;
+    const auto got = read_all(p, o, true, wide);
+    int gone = 0;
+    for (const Kept& k : got) {
+      if (k.name != "n1.c" && k.name != ".n11.c") continue;
+      ++gone;
+      EXPECT_EQ(k.attrib, k.name[0] == '.' ? platform::kAttrArchive | platform::kAttrHidden : platform::kAttrArchive);
+      EXPECT_EQ(k.fsize + k.ftime, 0u) << k.name;
+    }
+    EXPECT_EQ(gone, 2);
+  }
+}
+
+}  // namespace
+}  // namespace kova

@@ -20,9 +20,26 @@ struct Item {
   bool dir = false;
 };
 
-// Builds the file list in read order, as the reader would.
-void fill(const std::vector<Item>& items) {
+// Builds the file list in read order, as the reader would; made_backwards
+// makes the records last to first, so that the list is not in the order
+// of making (the sort must not rely on it).
+void fill(const std::vector<Item>& items, bool made_backwards = false) {
   run().files.clear();
+  if (made_backwards) {
+    std::vector<file_entry*> made;
+    for (size_t i = items.size(); i-- > 0;) {
+      file_entry* e = run().files.new_entry();
+      e->name = run().files.store_name(items[i].name);
+      e->name_len = static_cast<uint32_t>(std::string_view(items[i].name).size());
+      split_name(*e);
+      e->fsize = items[i].size;
+      e->ftime = items[i].time;
+      e->is_dir = items[i].dir ? 0x10 : 0;
+      made.push_back(e);
+    }
+    for (size_t i = made.size(); i-- > 0;) run().files.append(made[i]);
+    return;
+  }
   for (const Item& it : items) {
     file_entry* e = run().files.new_entry();
     e->name = run().files.store_name(it.name);
@@ -177,17 +194,20 @@ TEST(SortFiles, SameOrderAsThePassesForEverySetting) {
   for (uint8_t sort = 0; sort <= 4; ++sort) {
     for (bool reverse : {false, true}) {
       for (bool dir_first : {false, true}) {
-        fill(items);
-        std::vector<const file_entry*> read;
-        for (const file_entry* e = run().files.head(); e != nullptr; e = e->next) read.push_back(e);
-        const auto expected = reference_order(read, sort, reverse, dir_first);
-        run().settings.sort = sort;
-        run().settings.reverse = reverse ? 1 : 0;
-        run().settings.dir_first = dir_first ? 1 : 0;
-        sort_files(run().files, run().settings);
-        std::vector<const file_entry*> got;
-        for (const file_entry* e = run().files.head(); e != nullptr; e = e->next) got.push_back(e);
-        EXPECT_EQ(got, expected) << "sort " << int(sort) << " reverse " << reverse << " dir_first " << dir_first;
+        for (bool backwards : {false, true}) {
+          fill(items, backwards);
+          std::vector<const file_entry*> read;
+          for (const file_entry* e = run().files.head(); e != nullptr; e = e->next) read.push_back(e);
+          const auto expected = reference_order(read, sort, reverse, dir_first);
+          run().settings.sort = sort;
+          run().settings.reverse = reverse ? 1 : 0;
+          run().settings.dir_first = dir_first ? 1 : 0;
+          sort_files(run().files, run().settings);
+          std::vector<const file_entry*> got;
+          for (const file_entry* e = run().files.head(); e != nullptr; e = e->next) got.push_back(e);
+          EXPECT_EQ(got, expected) << "sort " << int(sort) << " reverse " << reverse << " dir_first " << dir_first
+                                   << " made backwards " << backwards;
+        }
       }
     }
   }

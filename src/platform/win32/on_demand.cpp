@@ -1,0 +1,84 @@
+#include "platform/win32/on_demand.h"
+
+namespace kova::platform::win32::on_demand {
+
+namespace {
+
+// From the system folder only: a library of the same name in the current
+// folder must never be the one loaded.
+HMODULE library(const wchar_t* name) { return LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32); }
+
+// The entry point as the function type of the call (through the generic
+// function type, which converts to any other without a warning).
+template <typename Fn>
+Fn entry(const wchar_t* dll, const char* name) {
+  const HMODULE module = library(dll);
+  if (module == nullptr) return nullptr;
+  return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+}
+
+using PathTest = BOOL(WINAPI*)(LPCSTR);
+using CoInit = HRESULT(WINAPI*)(LPVOID);
+using CoUninit = void(WINAPI*)();
+using CoCreate = HRESULT(WINAPI*)(REFCLSID, LPUNKNOWN, DWORD, REFIID, LPVOID*);
+using UniversalName = DWORD(WINAPI*)(LPCSTR, DWORD, LPVOID, LPDWORD);
+
+// Each entry point is looked up once; a static's first use is thread-safe.
+PathTest path_is_unc() {
+  static const PathTest fn = entry<PathTest>(L"shlwapi.dll", "PathIsUNCA");
+  return fn;
+}
+PathTest path_is_directory() {
+  static const PathTest fn = entry<PathTest>(L"shlwapi.dll", "PathIsDirectoryA");
+  return fn;
+}
+PathTest path_file_exists() {
+  static const PathTest fn = entry<PathTest>(L"shlwapi.dll", "PathFileExistsA");
+  return fn;
+}
+
+}  // namespace
+
+BOOL PathIsUNCA(LPCSTR path) {
+  // Every UNC path begins with two backslashes ("\\server\share",
+  // "\\?\UNC\..."): any other answer is no without the library.
+  if (path == nullptr || path[0] != '\\' || path[1] != '\\') return FALSE;
+  const PathTest fn = path_is_unc();
+  return fn != nullptr ? fn(path) : FALSE;
+}
+
+BOOL PathIsDirectoryA(LPCSTR path) {
+  const PathTest fn = path_is_directory();
+  return fn != nullptr ? fn(path) : FALSE;
+}
+
+BOOL PathFileExistsA(LPCSTR path) {
+  const PathTest fn = path_file_exists();
+  return fn != nullptr ? fn(path) : FALSE;
+}
+
+HRESULT CoInitialize(LPVOID reserved) {
+  static const CoInit fn = entry<CoInit>(L"ole32.dll", "CoInitialize");
+  return fn != nullptr ? fn(reserved) : E_FAIL;
+}
+
+void CoUninitialize() {
+  static const CoUninit fn = entry<CoUninit>(L"ole32.dll", "CoUninitialize");
+  if (fn != nullptr) fn();
+}
+
+HRESULT CoCreateInstance(REFCLSID clsid, LPUNKNOWN outer, DWORD context, REFIID iid, LPVOID* out) {
+  static const CoCreate fn = entry<CoCreate>(L"ole32.dll", "CoCreateInstance");
+  if (fn == nullptr) {
+    if (out != nullptr) *out = nullptr;
+    return REGDB_E_CLASSNOTREG;
+  }
+  return fn(clsid, outer, context, iid, out);
+}
+
+DWORD WNetGetUniversalNameA(LPCSTR local_path, DWORD level, LPVOID buffer, LPDWORD size) {
+  static const UniversalName fn = entry<UniversalName>(L"mpr.dll", "WNetGetUniversalNameA");
+  return fn != nullptr ? fn(local_path, level, buffer, size) : static_cast<DWORD>(ERROR_NOT_SUPPORTED);
+}
+
+}  // namespace kova::platform::win32::on_demand
