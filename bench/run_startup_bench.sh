@@ -29,8 +29,10 @@ folder_label=empty hyperfine_rounds "$dir" 40 \
   "kova -1|$kova_bin -1" \
   "${base[@]}"
 if command -v strace >/dev/null; then
-  for c in "ls -1" "$kova_bin -b" "$kova_bin" ${KOVA_BASE:+"$KOVA_BASE -b"}; do
+  # label|command, as above: the base build's runs are told apart by name.
+  for spec in "ls -1|ls -1" "kova -b|$kova_bin -b" "kova|$kova_bin" ${KOVA_BASE:+"base kova -b|$KOVA_BASE -b"}; do
+    c=${spec#*|}
     (cd "$dir" && strace -f -c -o "$bin/strace.txt" $c >/dev/null 2>&1) || true
-    printf 'system calls: %-24s %s\n' "${c##*/}" "$(awk '$NF == "total" { print $4 }' "$bin/strace.txt")"
+    printf 'system calls: %-24s %s\n' "${spec%%|*}" "$(awk '$NF == "total" { print $4 }' "$bin/strace.txt")"
   done
 fi
