@@ -74,6 +74,7 @@ std::string_view FileList::open_name(const file_entry& e) const {
 }
 
 void FileList::append(file_entry* e) {
+  order_.clear();
   e->next = nullptr;
   if (head_ == nullptr) {
     head_ = e;
@@ -85,6 +86,7 @@ void FileList::append(file_entry* e) {
 }
 
 void FileList::relink(file_entry* head) {
+  order_.clear();
   head_ = head;
   tail_ = nullptr;
   count_ = 0;
@@ -95,6 +97,7 @@ void FileList::relink(file_entry* head) {
 }
 
 void FileList::relink(Chain<file_entry> same_records) {
+  order_.clear();
   head_ = same_records.head;
   tail_ = same_records.tail;
 }

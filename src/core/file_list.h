@@ -1,6 +1,7 @@
 // Directory entries as file records and the list a listing works on.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -81,6 +82,13 @@ class FileList {
   // The same records in a new order whose tail is known: nothing to walk.
   void relink(Chain<file_entry> same_records);
 
+  // The order of the chain as the slots of its records, given by a sort
+  // that has them at hand; any later change of the chain drops it. A walk
+  // with an order knows the records ahead and asks the memory for them
+  // early: following the chain of a sorted list waits for each record in
+  // turn, a cache miss an entry once the list outgrows the cache.
+  void set_order(std::vector<uint32_t> slots) { order_ = std::move(slots); }
+
   // Releases every entry: the start of each directory group.
   void clear();
 
@@ -96,18 +104,39 @@ class FileList {
   class iterator {
    public:
     explicit iterator(file_entry* e) : e_(e) {}
+    iterator(const FileList& list, const uint32_t* at, const uint32_t* end)
+        : e_(at != end ? list.at_slot(*at) : nullptr), list_(&list), at_(at), end_(end) {}
     file_entry& operator*() const { return *e_; }
     file_entry* operator->() const { return e_; }
     iterator& operator++() {
-      e_ = e_->next;
+      if (at_ == nullptr) {
+        e_ = e_->next;
+        return *this;
+      }
+      if (++at_ == end_) {
+        e_ = nullptr;
+        return *this;
+      }
+      // The record a few steps on, and the name of one half as far (its
+      // record was asked for earlier): both are in the cache when needed.
+      if (end_ - at_ > kAhead) __builtin_prefetch(list_->at_slot(at_[kAhead]));
+      if (end_ - at_ > kAhead / 2) __builtin_prefetch(list_->at_slot(at_[kAhead / 2])->name);
+      e_ = list_->at_slot(*at_);
       return *this;
     }
     bool operator==(const iterator& o) const { return e_ == o.e_; }
 
    private:
+    static constexpr ptrdiff_t kAhead = 16;
     file_entry* e_;
+    const FileList* list_ = nullptr;
+    const uint32_t* at_ = nullptr;
+    const uint32_t* end_ = nullptr;
   };
-  iterator begin() const { return iterator(head_); }
+  iterator begin() const {
+    if (order_.empty()) return iterator(head_);
+    return iterator(*this, order_.data(), order_.data() + order_.size());
+  }
   iterator end() const { return iterator(nullptr); }
 
  private:
@@ -122,6 +151,7 @@ class FileList {
   file_entry* head_ = nullptr;
   file_entry* tail_ = nullptr;
   int32_t count_ = 0;
+  std::vector<uint32_t> order_;  // empty, or the chain's records by slot
 
   static constexpr size_t kEntriesPerBlock = 4096;
   static constexpr size_t kNameBlock = 256 * 1024;
@@ -129,6 +159,7 @@ class FileList {
 
 template <typename Pred>
 void FileList::remove_if(Pred pred) {
+  order_.clear();
   file_entry** link = &head_;
   tail_ = nullptr;
   while (*link != nullptr) {

@@ -119,6 +119,60 @@ void sort_range(Keyed* first, Keyed* last, bool reversed, const Tie& tie, const 
   }
 }
 
+// Below this many elements a comparison sort is quicker than a radix pass.
+constexpr ptrdiff_t kRadixMin = 64;
+
+unsigned key_byte(const Slotted& s, int byte) {
+  return static_cast<unsigned>(s.key() >> (56 - 8 * byte)) & 0xFFu;
+}
+
+// Puts [first, last) in order of the key bytes from byte on (0 is the most
+// significant), in place, one byte a level (the elements of one bucket
+// swapped into it by cycles, as an American flag sort does); a part that
+// is small, or whose keys are all equal, goes to finish, the full order. A
+// byte that all elements share costs a count and no move: names that share
+// a first letter, sizes far below 2^56.
+template <typename Finish>
+void radix_sort(Slotted* first, Slotted* last, int byte, bool reversed, const Finish& finish) {
+  size_t count[256];
+  for (;; ++byte) {
+    if (last - first < kRadixMin || byte == 8) {
+      finish(first, last);
+      return;
+    }
+    std::fill(count, count + 256, size_t{0});
+    for (const Slotted* p = first; p != last; ++p) ++count[key_byte(*p, byte)];
+    if (count[key_byte(*first, byte)] != static_cast<size_t>(last - first)) break;
+  }
+  // Bucket d holds [begin[d], end[d]); a reversed order lays them out from
+  // the highest byte down.
+  size_t begin[256];
+  size_t end[256];
+  size_t at = 0;
+  for (unsigned i = 0; i < 256; ++i) {
+    const unsigned d = reversed ? 255 - i : i;
+    begin[d] = at;
+    at += count[d];
+    end[d] = at;
+  }
+  size_t fill[256];
+  std::copy(begin, begin + 256, fill);
+  for (unsigned d = 0; d < 256; ++d) {
+    while (fill[d] < end[d]) {
+      Slotted moving = first[fill[d]];
+      unsigned home = key_byte(moving, byte);
+      while (home != d) {
+        std::swap(moving, first[fill[home]++]);
+        home = key_byte(moving, byte);
+      }
+      first[fill[d]++] = moving;
+    }
+  }
+  for (unsigned d = 0; d < 256; ++d) {
+    if (count[d] > 1) radix_sort(first + begin[d], first + end[d], byte + 1, reversed, finish);
+  }
+}
+
 template <typename Tie>
 void sort_range(Slotted* first, Slotted* last, bool reversed, const Tie& tie, const FileList& list) {
   const auto order = [&tie, &list, reversed](const Slotted& a, const Slotted& b) {
@@ -129,7 +183,10 @@ void sort_range(Slotted* first, Slotted* last, bool reversed, const Tie& tie, co
                            : tie(list.at_slot(a.slot), list.at_slot(b.slot));
     return t != 0 ? t < 0 : a.slot < b.slot;
   };
-  std::sort(first, last, order);
+  // The radix passes order the keys, and the comparison sort the small
+  // parts and the runs of equal keys, where the ties and the slots decide:
+  // the order is the comparison sort's alone.
+  radix_sort(first, last, 0, reversed, [&order](Slotted* f, Slotted* l) { std::sort(f, l, order); });
 }
 
 // Extension order is the extension pass over the name pass: one sort by
@@ -223,6 +280,13 @@ bool sort_as(FileList& list, SortKey key, bool dir_first, bool reversed) {
   }
   prev->next = nullptr;
   list.relink(Chain<file_entry>{head, prev});
+  if constexpr (std::is_same_v<Elem, Slotted>) {
+    // The walks that follow (the lines of a batch listing, the sums of
+    // the footer) then need not chase the chain through memory.
+    std::vector<uint32_t> order(elems.size());
+    for (size_t i = 0; i < elems.size(); ++i) order[i] = elems[i].slot;
+    list.set_order(std::move(order));
+  }
   return true;
 }
 

@@ -188,9 +188,16 @@ TEST(SortFiles, SameOrderAsThePassesForEverySetting) {
     seed = seed * 1103515245u + 12345u;
     return (seed >> 16) % n;
   };
-  pool.reserve(600);
-  for (int i = 0; i < 600; ++i) pool.push_back(std::string(stems[rnd(std::size(stems))]) + exts[rnd(std::size(exts))]);
-  for (const auto& name : pool) items.push_back({name.c_str(), rnd(4), rnd(5), rnd(5) == 0});
+  // Enough entries for several radix levels; sizes and times that tie
+  // often and others spread over every byte of the key (and times with the
+  // sign bit), so that buckets of every depth and the skipped bytes occur.
+  const auto spread = [&rnd]() -> uint64_t { return rnd(4) == 0 ? rnd(4) : uint64_t{rnd(65536)} << rnd(48); };
+  pool.reserve(3000);
+  for (int i = 0; i < 3000; ++i) pool.push_back(std::string(stems[rnd(std::size(stems))]) + exts[rnd(std::size(exts))]);
+  for (const auto& name : pool) {
+    const uint64_t time = spread() | (rnd(8) == 0 ? uint64_t{1} << 63 : 0);
+    items.push_back({name.c_str(), spread(), time, rnd(5) == 0});
+  }
   for (uint8_t sort = 0; sort <= 4; ++sort) {
     for (bool reverse : {false, true}) {
       for (bool dir_first : {false, true}) {
@@ -207,10 +214,44 @@ TEST(SortFiles, SameOrderAsThePassesForEverySetting) {
           for (const file_entry* e = run().files.head(); e != nullptr; e = e->next) got.push_back(e);
           EXPECT_EQ(got, expected) << "sort " << int(sort) << " reverse " << reverse << " dir_first " << dir_first
                                    << " made backwards " << backwards;
+          std::vector<const file_entry*> walked;
+          for (const file_entry& e : run().files) walked.push_back(&e);
+          EXPECT_EQ(walked, expected) << "the walk in order, sort " << int(sort);
         }
       }
     }
   }
+}
+
+// The walk of a sorted list takes the sort's order; an entry appended or
+// removed afterwards is seen by the walk as by the chain.
+TEST(SortFiles, TheWalkAfterASortSeesLaterChanges) {
+  fake::FakePlatform p;
+  std::vector<std::string> keep;
+  std::vector<Item> items;
+  for (int i = 0; i < 200; ++i) keep.push_back("n" + std::to_string((i * 37) % 200));
+  for (const auto& name : keep) items.push_back({name.c_str()});
+  const auto walk = [] {
+    std::vector<std::string> out;
+    for (const file_entry& e : run().files) out.emplace_back(e.filename());
+    return out;
+  };
+  const auto chain = [] {
+    std::vector<std::string> out;
+    for (const file_entry* e = run().files.head(); e != nullptr; e = e->next) out.emplace_back(e->filename());
+    return out;
+  };
+  sorted(items, 1, false, false);
+  EXPECT_EQ(walk(), chain());
+  file_entry* late = run().files.new_named_entry("a_late");
+  run().files.append(late);
+  EXPECT_EQ(walk().back(), "a_late");
+  EXPECT_EQ(walk(), chain());
+  sort_files(run().files, run().settings);
+  EXPECT_EQ(walk().front(), "a_late");
+  run().files.remove_if([](const file_entry& e) { return e.filename() == "n1"; });
+  EXPECT_EQ(walk(), chain());
+  EXPECT_EQ(walk().size(), 200u);
 }
 
 TEST(SortFiles, ComparatorsSigns) {
