@@ -160,7 +160,10 @@ FakeNode* FakeFileSystem::node(const std::string& path) {
 }
 
 platform::FindStart FakeFileSystem::find_first(const std::string& filespec, platform::FindDetail detail) {
-  searches.emplace_back(filespec, detail);
+  {
+    const std::lock_guard<std::mutex> hold(searches_lock);
+    searches.emplace_back(filespec, detail);
+  }
   if (auto it = failing_conversions_.find(fold(filespec)); it != failing_conversions_.end()) {
     return platform::Error{platform::kConversionFailed | it->second};
   }

@@ -7,6 +7,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -60,8 +61,11 @@ class FakeFileSystem final : public platform::FileSystem {
   // are gone by the time their status is asked.
   bool defer_status = false;
   std::set<std::string> vanish_before_status;
-  // Every search started, with the detail it asked for.
+  // Every search started, with the detail it asked for. The tree's pool
+  // starts searches from several threads at once, as the real file
+  // systems allow, so the record is kept under a lock.
   std::vector<std::pair<std::string, platform::FindDetail>> searches;
+  std::mutex searches_lock;
 
   char separator() const override { return '\\'; }
   size_t max_path() const override { return 260; }
