@@ -30,9 +30,9 @@ folder_label=empty hyperfine_rounds "$dir" 40 \
   "${base[@]}"
 if command -v strace >/dev/null; then
   # label|command, as above: the base build's runs are told apart by name.
-  for spec in "ls -1|ls -1" "kova -b|$kova_bin -b" "kova|$kova_bin" ${KOVA_BASE:+"base kova -b|$KOVA_BASE -b"}; do
-    c=${spec#*|}
+  for run in "ls -1|ls -1" "kova -b|$kova_bin -b" "kova|$kova_bin" ${KOVA_BASE:+"base kova -b|$KOVA_BASE -b"}; do
+    c=${run#*|}
     (cd "$dir" && strace -f -c -o "$bin/strace.txt" $c >/dev/null 2>&1) || true
-    printf 'system calls: %-24s %s\n' "${spec%%|*}" "$(awk '$NF == "total" { print $4 }' "$bin/strace.txt")"
+    printf 'system calls: %-24s %s\n' "${run%%|*}" "$(awk '$NF == "total" { print $4 }' "$bin/strace.txt")"
   done
 fi

@@ -16,7 +16,6 @@
 
 namespace kova {
 
-
 namespace {
 
 constexpr int kMaxRun = 1024;

@@ -11,7 +11,6 @@
 
 namespace kova {
 
-
 void console_init(const char* title);
 void restore_text_attr();
 void set_text_attr(uint8_t attr);

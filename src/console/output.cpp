@@ -6,6 +6,7 @@
 #include "console/terminal_text.h"
 #include "core/quit.h"
 #include "core/run_state.h"
+#include "platform/char_width.h"
 #include "platform/console.h"
 #include "platform/diagnostics.h"
 #include "platform/platform.h"
@@ -13,17 +14,19 @@
 
 namespace kova {
 
-
 namespace {
 
 constexpr size_t kFlushAt = 1 << 16;
 
-
 bool colour() { return run().settings.color != 0; }
+
+void flush_when_full() {
+  if (run().output.out.size() >= kFlushAt) flush_output();
+}
 
 void out_append(std::string_view s) {
   run().output.out.append(s);
-  if (run().output.out.size() >= kFlushAt) flush_output();
+  flush_when_full();
 }
 
 void plain_advance(std::string_view s) {
@@ -58,6 +61,17 @@ void with_safe_text(std::string_view text, bool terminal, bool keep_breaks, Sink
   }
 }
 
+// The same, appended straight to the output buffer (no copy of the safe
+// form); the caller sees to the flush.
+void append_shown(std::string_view text, bool terminal, bool keep_breaks) {
+  OutputState& o = run().output;
+  if (terminal && needs_safety(text, o.utf8, keep_breaks)) {
+    append_safe(o.out, text, o.utf8, keep_breaks);
+  } else {
+    o.out.append(text);
+  }
+}
+
 }  // namespace
 
 void output_init() {
@@ -65,8 +79,16 @@ void output_init() {
   run().output.utf8 = platform::console().output_code_page() == 65001;
 }
 
-void set_utf8_output() { run().output.utf8 = true; }
+void switch_to_utf8_output() {
+  if (run().output.utf8) return;
+  platform::console().set_output_code_page(65001);
+  run().output.utf8 = true;
+}
 bool utf8_output() { return run().output.utf8; }
+
+uint32_t text_width(std::string_view text) {
+  return run().output.utf8 ? platform::terminal_columns(text) : static_cast<uint32_t>(text.size());
+}
 
 void put_char(uint8_t attr, char ch) {
   if (colour()) {
@@ -101,7 +123,8 @@ void put_field(uint8_t attr, std::string_view text, uint32_t width) {
     with_safe_text(text, true, false, [width](std::string_view t) { dputsn(t, static_cast<int>(width)); });
     return;
   }
-  with_safe_text(text, run().output.stdout_terminal, false, [](std::string_view t) { out_append(t); });
+  append_shown(text, run().output.stdout_terminal, false);
+  flush_when_full();
   run().output.plain_col += static_cast<int>(width);
 }
 
@@ -118,7 +141,7 @@ void put_repeat(uint8_t attr, char ch, int count) {
     for (int i = 0; i < count; ++i) out_append(one);
   } else {
     run().output.out.append(static_cast<size_t>(count), ch);
-    if (run().output.out.size() >= kFlushAt) flush_output();
+    flush_when_full();
   }
   run().output.plain_col += count;
 }
@@ -143,12 +166,7 @@ void LinePiece::name(uint8_t attr, std::string_view text, uint32_t width) {
     put_field(attr, text, width);
     return;
   }
-  OutputState& o = run().output;
-  if (o.stdout_terminal && needs_safety(text, o.utf8, false)) {
-    append_safe(o.out, text, o.utf8, false);
-  } else {
-    o.out.append(text);
-  }
+  append_shown(text, run().output.stdout_terminal, false);
   columns_ += static_cast<int>(width);
 }
 
@@ -166,7 +184,7 @@ void LinePiece::done() {
   if (colour_) return;
   run().output.plain_col += columns_;
   columns_ = 0;
-  if (run().output.out.size() >= kFlushAt) flush_output();
+  flush_when_full();
 }
 
 void put_rule(uint8_t attr, char ch) {
@@ -237,22 +255,15 @@ bool is_redirected() { return run().console.redirected; }
 void stdout_write(std::string_view bytes) { out_append(bytes); }
 
 void stdout_write_name(std::string_view name) {
-  with_safe_text(name, run().output.stdout_terminal, false, [](std::string_view t) { out_append(t); });
+  append_shown(name, run().output.stdout_terminal, false);
+  flush_when_full();
 }
 
 void stdout_write_line(std::string_view prefix, std::string_view name, std::string_view suffix) {
-  OutputState& o = run().output;
-  if (o.stdout_terminal) {
-    for (std::string_view part : {prefix, name, suffix}) {
-      with_safe_text(part, true, false, [&o](std::string_view t) { o.out.append(t); });
-    }
-  } else {
-    o.out.append(prefix);
-    o.out.append(name);
-    o.out.append(suffix);
-  }
-  o.out.push_back('\n');
-  if (o.out.size() >= kFlushAt) flush_output();
+  const bool terminal = run().output.stdout_terminal;
+  for (std::string_view part : {prefix, name, suffix}) append_shown(part, terminal, false);
+  run().output.out.push_back('\n');
+  flush_when_full();
 }
 
 void flush_output() {
@@ -280,6 +291,5 @@ void finish_output() {
   restore_text_attr();
   platform::console().flush();
 }
-
 
 }  // namespace kova

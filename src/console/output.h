@@ -8,7 +8,6 @@
 
 namespace kova {
 
-
 // Reads what the routing needs of the platform once the console is set up.
 void output_init();
 
@@ -30,9 +29,15 @@ int cursor_col();
 int cursor_row();
 bool is_redirected();
 
-// From now on frames are written as UTF-8 (the console was switched to it).
-void set_utf8_output();
+// The console shows names whose first character lies above U+00FF only
+// in UTF-8: switches it to UTF-8 (once), and frames are written as UTF-8
+// from then on.
+void switch_to_utf8_output();
 bool utf8_output();
+// Screen columns of a name or path in the output encoding: on UTF-8 the
+// columns a terminal gives it (wide characters two, combining marks none),
+// in the ANSI code page one a byte.
+uint32_t text_width(std::string_view text);
 
 // One cell or line made of segments in colours of their own. In colour
 // mode each segment goes to the console at once, in its attribute; in
@@ -73,6 +78,5 @@ void stdout_write_line(std::string_view prefix, std::string_view name, std::stri
 void flush_output();
 // On every way out: the start attribute back and standard output flushed.
 void finish_output();
-
 
 }  // namespace kova

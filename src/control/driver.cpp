@@ -30,20 +30,17 @@
 #include "platform/platform.h"
 #include "platform/process.h"
 #include "tree/tree.h"
+#include "util/path.h"
 #include "util/thread_pool.h"
 #include "util/wildcard.h"
 
 namespace kova {
 
-
 namespace {
 
 constexpr const char* kTitle = " KOVA.EXE, Version 2.62 ";
 
-std::string dir_part(const std::string& filespec) {
-  const size_t cut = filespec.rfind(platform::fs().separator());
-  return cut == std::string::npos ? filespec : filespec.substr(0, cut + 1);
-}
+std::string dir_part(const std::string& filespec) { return directory_part(filespec, platform::fs().separator()); }
 
 // Name part and extension part of a pattern, split at its last dot.
 struct PatternParts {
@@ -156,11 +153,7 @@ void list_files(RunState& state) {
   for (uint32_t i = state.specs.group_first; i <= state.specs.group_last; ++i) {
     wide_names |= read_files(state.specs.filespec_list[i], options, state.files).wide_names;
   }
-  if (wide_names && !state.output.utf8) {
-    // The console shows such names only in UTF-8.
-    platform::console().set_output_code_page(65001);
-    set_utf8_output();
-  }
+  if (wide_names) switch_to_utf8_output();
   if (state.output.utf8 && state.settings.batch == 0) {
     // A UTF-8 terminal shows a wide character in two columns and a
     // combining mark in none: names take the columns they are shown in.

@@ -7,7 +7,6 @@
 
 namespace kova {
 
-
 namespace {
 
 // A resolved filespec lives in a path buffer: it holds max_path - 1 bytes.
@@ -94,6 +93,5 @@ void add_filespec(const std::string& text) {
   run().specs.filespec_list.push_back(std::move(slot));
   ++run().specs.filespec_count;
 }
-
 
 }  // namespace kova

@@ -17,7 +17,6 @@ enum : int {
   kSpecInvalid = 128,
 };
 
-
 // Rewrites text into its resolved form; returns one of the codes above.
 int resolve_filespec(std::string& text);
 // Appends and resolves; an invalid filespec ends the run with status 2.

@@ -85,17 +85,6 @@ void FileList::append(file_entry* e) {
   ++count_;
 }
 
-void FileList::relink(file_entry* head) {
-  order_.clear();
-  head_ = head;
-  tail_ = nullptr;
-  count_ = 0;
-  for (file_entry* e = head_; e != nullptr; e = e->next) {
-    tail_ = e;
-    ++count_;
-  }
-}
-
 void FileList::relink(Chain<file_entry> same_records) {
   order_.clear();
   head_ = same_records.head;

@@ -76,9 +76,6 @@ class FileList {
   // One stable pass of the merge sort over the whole list.
   template <typename Cmp>
   void sort(const Cmp& cmp);
-  // Replaces the chain with one made of the same records (a sort done in
-  // parts); the tail and count are found again.
-  void relink(file_entry* head);
   // The same records in a new order whose tail is known: nothing to walk.
   void relink(Chain<file_entry> same_records);
 

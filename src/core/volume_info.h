@@ -15,4 +15,11 @@ struct VolumeInfo {
   bool label_read = false;  // the label and file-system query succeeded
 };
 
+// The disk space a file of size bytes takes: whole clusters (the size
+// itself where the cluster is unknown, 0).
+inline uint64_t rounded_to_clusters(uint64_t size, uint64_t cluster) {
+  if (cluster == 0) return size;
+  return (size / cluster + (size % cluster != 0 ? 1 : 0)) * cluster;
+}
+
 }  // namespace kova

@@ -6,7 +6,6 @@
 
 namespace kova {
 
-
 namespace {
 
 constexpr uint64_t kDefaultCluster = 4096;

@@ -8,11 +8,9 @@
 #include "core/run_state.h"
 #include "listing/layout.h"
 #include "listing/targets.h"
-#include "platform/char_width.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/platform.h"
-#include "platform/utf.h"
 #include "util/decimal.h"
 
 namespace kova {
@@ -96,10 +94,6 @@ void print_short_size(LinePiece& piece, const file_entry& e) {
 }
 
 }  // namespace
-
-uint32_t text_width(std::string_view text) {
-  return utf8_output() ? platform::terminal_columns(text) : static_cast<uint32_t>(text.size());
-}
 
 uint8_t name_color(const file_entry& e) {
   const uint8_t shr = static_cast<uint8_t>(e.attrib & 7);

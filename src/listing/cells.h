@@ -46,9 +46,6 @@ struct SizeField {
 SizeField size_field_1col(uint64_t size, uint8_t sizeopt);
 SizeField size_field_2col(uint64_t size, uint8_t sizeopt);
 
-// Screen columns of a name or path in the output encoding.
-uint32_t text_width(std::string_view text);
-
 // "adshrl" letters or '_' for each bit, or the attribute word in hex.
 std::string attribute_field(uint16_t attrib, bool long_attr);
 

@@ -12,7 +12,6 @@
 
 namespace kova {
 
-
 namespace {
 
 // printf's "%-*s" of a path: padded with blanks to width bytes, never
@@ -46,11 +45,7 @@ ListTotals measure_list(const FileList& list, uint64_t cluster) {
   for (const file_entry& e : list) {
     if (e.name_width > t.widest) t.widest = e.name_width;
     t.bytes += e.fsize;
-    if (cluster == 0) {
-      t.disk += e.fsize;
-    } else {
-      t.disk += (e.fsize / cluster + (e.fsize % cluster != 0 ? 1 : 0)) * cluster;
-    }
+    t.disk += rounded_to_clusters(e.fsize, cluster);
   }
   return t;
 }
@@ -118,6 +113,5 @@ void display_footer(const ListTotals& t, const VolumeInfo& volume) {
   new_line();
   display_disk_space(volume);
 }
-
 
 }  // namespace kova

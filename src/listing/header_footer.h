@@ -10,8 +10,6 @@
 
 namespace kova {
 
-// Minimized headers printed so far in the run.
-
 // What the layout and the footer need of the list, from one walk: on a
 // million entries the walks cost more than the arithmetic.
 struct ListTotals {
@@ -29,6 +27,5 @@ void display_footer(const ListTotals& t, const VolumeInfo& volume);
 // length frame_hline characters with mark at the separator positions of
 // the current layout (those within the text).
 std::string frame_line(int length, char mark);
-
 
 }  // namespace kova

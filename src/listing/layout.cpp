@@ -10,7 +10,6 @@
 
 namespace kova {
 
-
 uint32_t listing_width() {
   if (is_redirected()) return 80;
   const int w = window_width();

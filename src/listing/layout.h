@@ -9,8 +9,6 @@
 
 namespace kova {
 
-// 0 until the first compute_columns; they persist across directory groups.
-
 // The vertical fill keeps one start and one height per column.
 inline constexpr uint32_t kMaxFillColumns = 20;
 

@@ -39,8 +39,16 @@ bool accept(uint32_t a, std::string_view name, const ReadOptions& o) {
 
 bool accept(const FindData& d, const ReadOptions& o) { return accept(d.attributes, d.name, o); }
 
-// The part of a record the status gives; an entry that vanished between
-// the read and the status call is listed by its name alone, as a file.
+// The part of a record the status gives.
+void take_status(file_entry& e, const platform::EntryStatus& s, uint8_t fdate_option) {
+  e.attrib = static_cast<uint16_t>(s.attributes & 0xFFFF);
+  e.ftime = fdate_option == 1 ? s.access_time : fdate_option == 2 ? s.creation_time : s.write_time;
+  e.fsize = s.size;
+  e.is_dir = static_cast<uint8_t>(e.attrib & platform::kAttrDirectory);
+}
+
+// An entry that vanished between the read and the status call is listed
+// by its name alone, as a file.
 void apply_status(const platform::DirSearch& search, file_entry& e, uint8_t fdate_option) {
   const platform::Result<platform::EntryStatus> read = search.read_status(e.name);
   platform::EntryStatus s;
@@ -49,10 +57,17 @@ void apply_status(const platform::DirSearch& search, file_entry& e, uint8_t fdat
   } else {
     s.attributes = platform::kAttrArchive | (e.name_len > 0 && e.name[0] == '.' ? platform::kAttrHidden : 0);
   }
-  e.attrib = static_cast<uint16_t>(s.attributes & 0xFFFF);
-  e.ftime = fdate_option == 1 ? s.access_time : fdate_option == 2 ? s.creation_time : s.write_time;
-  e.fsize = s.size;
-  e.is_dir = static_cast<uint8_t>(e.attrib & platform::kAttrDirectory);
+  take_status(e, s, fdate_option);
+}
+
+// A record of the result's name, its width, colour and open name; not yet
+// in the list.
+file_entry* make_record(const FindData& d, const ReadOptions& options, FileList& list) {
+  file_entry* e = list.new_named_entry(d.name);
+  e->name_width = d.name_width;
+  if (options.assign_colors && options.rules != nullptr) assign_ext_color(*e, *options.rules, options.default_color);
+  if (!d.open_name.empty()) list.set_open_name(e, d.open_name);
+  return e;
 }
 
 // The status calls of a search that read the names first: on the pool for
@@ -67,19 +82,18 @@ void read_statuses(const platform::DirSearch& search, const std::vector<file_ent
     const unsigned limit = options.threads != 0 ? options.threads : ThreadPool::hardware_threads();
     threads = useful < limit ? static_cast<unsigned>(useful) : limit;
   }
-  if (threads <= 1) {
-    for (file_entry* e : records) apply_status(search, *e, fdate);
-    return;
+  if (threads > 1) {
+    try {
+      ThreadPool pool(threads);
+      parallel_for(pool, records.size(), kStatusChunk, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) apply_status(search, *records[i], fdate);
+      });
+      return;
+    } catch (const std::system_error&) {
+      // No threads to be had: the main thread reads them all.
+    }
   }
-  try {
-    ThreadPool pool(threads);
-    parallel_for(pool, records.size(), kStatusChunk, [&](size_t begin, size_t end) {
-      for (size_t i = begin; i < end; ++i) apply_status(search, *records[i], fdate);
-    });
-  } catch (const std::system_error&) {
-    // No threads to be had: the main thread reads them all.
-    for (file_entry* e : records) apply_status(search, *e, fdate);
-  }
+  for (file_entry* e : records) apply_status(search, *e, fdate);
 }
 
 // Names first, then the status of each, then the same choice of entries as
@@ -91,11 +105,7 @@ ReadResult read_deferred(platform::DirSearch& search, const ReadOptions& options
   FindData d;
   while (search.next(d)) {
     if ((d.attributes & platform::kAttrDirectory) != 0 && (d.name == "." || d.name == "..")) continue;
-    file_entry* e = list.new_named_entry(d.name);
-    e->name_width = d.name_width;
-    if (options.assign_colors && options.rules != nullptr) assign_ext_color(*e, *options.rules, options.default_color);
-    if (!d.open_name.empty()) list.set_open_name(e, d.open_name);
-    records.push_back(e);
+    records.push_back(make_record(d, options, list));
     wide.push_back(d.wide_first);
   }
   read_statuses(search, records, options);
@@ -154,15 +164,9 @@ ReadResult read_files(const std::string& filespec, const ReadOptions& options, F
   FindData d;
   while ((*search)->next(d)) {
     if (!accept(d, options)) continue;
-    file_entry* e = list.new_named_entry(d.name);
-    e->attrib = static_cast<uint16_t>(d.attributes & 0xFFFF);
-    e->ftime = options.fdate_option == 1 ? d.access_time : options.fdate_option == 2 ? d.creation_time : d.write_time;
-    e->fsize = d.size;
-    e->name_width = d.name_width;
+    file_entry* e = make_record(d, options, list);
+    take_status(*e, d, options.fdate_option);
     if (d.wide_first) result.wide_names = true;
-    if (options.assign_colors && options.rules != nullptr) assign_ext_color(*e, *options.rules, options.default_color);
-    e->is_dir = static_cast<uint8_t>(e->attrib & platform::kAttrDirectory);
-    if (!d.open_name.empty()) list.set_open_name(e, d.open_name);
     list.append(e);
   }
   return result;

@@ -13,16 +13,6 @@
 
 namespace kova {
 
-namespace {
-
-// The comparator of one pass as a type, so that the merge inlines it.
-struct ByPointer {
-  entry_comparator cmp;
-  int operator()(const file_entry* a, const file_entry* b) const { return cmp(a, b); }
-};
-
-}  // namespace
-
 int compare_ext(const file_entry* a, const file_entry* b) {
   const auto ea = a->ext();
   const auto eb = b->ext();
@@ -51,10 +41,6 @@ int compare_dir_first(const file_entry* a, const file_entry* b) {
   if (b->is_dir != 0 && a->is_dir == 0) return 1;
   return 0;
 }
-
-// The halves are cut by count, ties to the first half: every pass is
-// stable, so multi-key orders stack.
-file_entry* merge_sort_list(file_entry* list, entry_comparator c) { return stable_sort_list(list, ByPointer{c}); }
 
 namespace {
 

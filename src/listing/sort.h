@@ -17,7 +17,6 @@ int compare_size(const file_entry* a, const file_entry* b);
 int compare_time(const file_entry* a, const file_entry* b);
 int compare_dir_first(const file_entry* a, const file_entry* b);
 
-file_entry* merge_sort_list(file_entry* list, entry_comparator cmp);
 // Orders the list by the sort key of settings, reversed on request, with
 // the directories first when dir_first is on.
 void sort_files(FileList& list, const Settings& settings);

@@ -24,13 +24,18 @@ inline constexpr uint32_t kAttrDirectory = 0x10;
 inline constexpr uint32_t kAttrArchive = 0x20;
 inline constexpr uint32_t kAttrReparse = 0x400;
 
-// One search result. Times are FILETIME ticks (100 ns since 1601, UTC).
-struct FindData {
+// The status part of a search result. Times are FILETIME ticks (100 ns
+// since 1601, UTC).
+struct EntryStatus {
   uint32_t attributes = 0;
   uint64_t creation_time = 0;
   uint64_t access_time = 0;
   uint64_t write_time = 0;
   uint64_t size = 0;
+};
+
+// One search result: the status and the name.
+struct FindData : EntryStatus {
   // The name in the output encoding: UTF-8 when its first UTF-16 code unit
   // lies above U+00FF (wide_first), else the ANSI code page on Windows; on
   // POSIX the bytes as the directory holds them.
@@ -57,15 +62,6 @@ struct FindData {
 // and the caller asks read_status for each name afterwards, from as many
 // threads as it likes; any other search fills every result in full.
 enum class FindDetail { kFull, kNamesAndTypes, kSizes, kNamesThenStatus };
-
-// The status part of a search result.
-struct EntryStatus {
-  uint32_t attributes = 0;
-  uint64_t creation_time = 0;
-  uint64_t access_time = 0;
-  uint64_t write_time = 0;
-  uint64_t size = 0;
-};
 
 class DirSearch {
  public:

@@ -89,10 +89,12 @@ ScanResult scan_parallel(const std::string& filespec, TreeNode& root, const Scan
   // would move the nodes made so far.
   if (stores.size() < pool.size()) return result;
   s.stores = &stores;
-  std::string spec;
+  std::string open_filespec;
   std::string dir;
-  const bool opened = open_root(filespec, setup.separator, spec, dir);
-  pool.submit([&s, &root, &dir, &spec, opened](unsigned w) { read_task(s, root, dir, opened ? &spec : nullptr, w); });
+  const bool opened = open_root(filespec, setup.separator, open_filespec, dir);
+  pool.submit([&s, &root, &dir, &open_filespec, opened](unsigned w) {
+    read_task(s, root, dir, opened ? &open_filespec : nullptr, w);
+  });
   uint32_t shown = 0;
   uint32_t polled = 0;  // the count's last multiple of 50 at which the keyboard was polled
   for (;;) {

@@ -4,9 +4,11 @@
 #include <memory>
 #include <vector>
 
+#include "core/volume_info.h"
 #include "diag/trace.h"
 #include "platform/file_system.h"
 #include "platform/platform.h"
+#include "util/path.h"
 
 namespace kova {
 
@@ -15,11 +17,6 @@ namespace {
 constexpr std::string_view kAllEntries = "*.*";
 
 bool dot_or_dot_dot(const std::string& name) { return name == "." || name == ".."; }
-
-uint64_t rounded_to_clusters(uint64_t size, uint64_t cluster) {
-  if (cluster == 0) return size;
-  return (size / cluster + (size % cluster != 0 ? 1 : 0)) * cluster;
-}
 
 class SingleScan {
  public:
@@ -173,27 +170,26 @@ bool read_directory(const std::string& search_path, TreeNode& node, const ScanSe
   return wide;
 }
 
-bool open_root(const std::string& filespec, char separator, std::string& open_spec, std::string& open_dir) {
-  platform::Result<std::string> spec = platform::fs().open_path(filespec);
-  if (!spec) {
-    if (platform::conversion_failed(spec.error())) {
-      trace("%s: a2u failed: %u\n", filespec.c_str(), platform::conversion_error(spec.error()));
+bool open_root(const std::string& filespec, char separator, std::string& open_filespec, std::string& open_dir) {
+  platform::Result<std::string> opened = platform::fs().open_path(filespec);
+  if (!opened) {
+    if (platform::conversion_failed(opened.error())) {
+      trace("%s: a2u failed: %u\n", filespec.c_str(), platform::conversion_error(opened.error()));
     }
     return false;
   }
-  open_spec = std::move(*spec);
-  const size_t cut = open_spec.rfind(separator);
-  open_dir = cut == std::string::npos ? open_spec : open_spec.substr(0, cut + 1);
+  open_filespec = std::move(*opened);
+  open_dir = directory_part(open_filespec, separator);
   return true;
 }
 
 ScanResult scan_single(const std::string& filespec, TreeNode& root, const ScanSetup& setup, NodeStore& store,
                        ScanWatch& watch, bool& aborted) {
   SingleScan scan(setup, store, watch, aborted);
-  std::string spec;
+  std::string open_filespec;
   std::string dir;
-  const bool opened = open_root(filespec, setup.separator, spec, dir);
-  scan.scan(root, dir, opened ? &spec : nullptr);
+  const bool opened = open_root(filespec, setup.separator, open_filespec, dir);
+  scan.scan(root, dir, opened ? &open_filespec : nullptr);
   return scan.result;
 }
 

@@ -75,7 +75,7 @@ std::string search_path_of(const std::string& dir);
 // The open forms of the root's filespec and directory (filespec cut after
 // its last separator): false, after the trace line of a failed conversion,
 // when the filespec has none; the root then reads as empty.
-bool open_root(const std::string& filespec, char separator, std::string& open_spec, std::string& open_dir);
+bool open_root(const std::string& filespec, char separator, std::string& open_filespec, std::string& open_dir);
 
 // The tree below root on this thread: root is read with filespec (in the
 // output encoding; its directory is the filespec up to its last

@@ -4,7 +4,6 @@
 #include <system_error>
 
 #include "console/output.h"
-#include "platform/console.h"
 #include "platform/file_system.h"
 #include "platform/platform.h"
 #include "tree/order.h"
@@ -12,16 +11,12 @@
 #include "tree/report.h"
 #include "tree/scan.h"
 #include "util/ascii.h"
+#include "util/path.h"
 #include "util/thread_pool.h"
 
 namespace kova {
 
 namespace {
-
-std::string directory_of(const std::string& filespec, char separator) {
-  const size_t cut = filespec.rfind(separator);
-  return cut == std::string::npos ? filespec : filespec.substr(0, cut + 1);
-}
 
 // The name the report's top row carries: "<root>" for a volume's root,
 // else the directory's last component.
@@ -54,7 +49,7 @@ void list_tree(const std::vector<std::string>& filespecs, const TreeOptions& opt
   bool aborted = false;
   bool first = true;
   for (const std::string& filespec : filespecs) {
-    const std::string dir = directory_of(filespec, sep);
+    const std::string dir = directory_part(filespec, sep);
     const VolumeInfo volume = options.query_volume ? options.query_volume(dir) : VolumeInfo{};
     ScanSetup setup;
     setup.cluster = volume.cluster_size;
@@ -71,11 +66,7 @@ void list_tree(const std::vector<std::string>& filespecs, const TreeOptions& opt
                                     : scan_single(filespec, root, setup, stores[0], progress, aborted);
     progress.end();
     sum_tree(root);
-    if (scanned.wide_names && !utf8_output()) {
-      // The console shows such names only in UTF-8.
-      platform::console().set_output_code_page(65001);
-      set_utf8_output();
-    }
+    if (scanned.wide_names) switch_to_utf8_output();
     root.child = sort_tree(root.child, settings);
 
     // Plain output has no screen to clear between reports: each one after

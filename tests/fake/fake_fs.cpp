@@ -58,7 +58,7 @@ class ListSearch final : public platform::DirSearch {
     const auto it = by_name_.find(name);
     if (it == by_name_.end() || vanished_.count(name) != 0) return platform::Error{platform::kErrorFileNotFound};
     const platform::FindData& d = items_[it->second];
-    return platform::EntryStatus{d.attributes, d.creation_time, d.access_time, d.write_time, d.size};
+    return static_cast<const platform::EntryStatus&>(d);
   }
 
  private:

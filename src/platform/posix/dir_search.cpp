@@ -56,16 +56,7 @@ bool fill_status(int dirfd, const char* name, EntryStatus& d) {
   return true;
 }
 
-bool fill_full(int dirfd, const char* name, FindData& d) {
-  EntryStatus s;
-  if (!fill_status(dirfd, name, s)) return false;
-  d.attributes = s.attributes;
-  d.size = s.size;
-  d.write_time = s.write_time;
-  d.access_time = s.access_time;
-  d.creation_time = s.creation_time;
-  return true;
-}
+bool fill_full(int dirfd, const char* name, FindData& d) { return fill_status(dirfd, name, d); }
 
 // Names first: what the entry's type shows without a call; read_status
 // gives the rest.

@@ -229,7 +229,7 @@ TEST_F(Routing, NamesOnTheConsoleShowControlsAsQuestionMarks) {
 TEST_F(Routing, FramesAreCodePage437BytesUntilTheOutputIsUtf8) {
   open(0, 0, false);
   put_frame(8, "\xCD\xD1\xB3");
-  set_utf8_output();
+  switch_to_utf8_output();
   put_frame(8, "\xCD\xD1\xB3");
   put_char(8, '\xC4');
   put_repeat(8, '\xCD', 2);

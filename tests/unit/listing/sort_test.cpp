@@ -128,16 +128,17 @@ TEST(SortFiles, NoneAndDirectoriesFirst) {
   EXPECT_EQ(sorted(items, 9, false, false), (Names{"z", "dirB", "a", "dirA"})) << "other values: read order";
 }
 
-TEST(SortFiles, MergeSortIsStableAndForwardWhateverRanBefore) {
+TEST(SortFiles, ListMergeSortIsStableAndForwardWhateverRanBefore) {
   fake::FakePlatform p;
   std::vector<Item> items;
   std::vector<std::string> keep;
   for (int i = 0; i < 1000; ++i) keep.push_back("n" + std::to_string(i));
   for (int i = 0; i < 1000; ++i) items.push_back({keep[i].c_str(), static_cast<uint64_t>((i * 7919) % 13)});
-  // A reversed pass first, then a plain call of the merge with the same comparator.
+  // A reversed pass first, then a plain pass of the list's own merge sort
+  // (the one the tree shares) with the same comparator.
   sorted(items, 2, true, false);
   fill(items);
-  run().files.relink(merge_sort_list(run().files.head(), compare_size));
+  run().files.sort(compare_size);
   uint64_t last_size = 0;
   int last_index = -1;
   for (const file_entry* e = run().files.head(); e != nullptr; e = e->next) {
@@ -149,7 +150,9 @@ TEST(SortFiles, MergeSortIsStableAndForwardWhateverRanBefore) {
     last_size = e->fsize;
     last_index = index;
   }
-  EXPECT_EQ(merge_sort_list(nullptr, compare_size), nullptr);
+  FileList empty;
+  empty.sort(compare_size);
+  EXPECT_TRUE(empty.empty());
 }
 
 // The passes exactly as the order is defined (secondary key first, each a
