@@ -10,7 +10,6 @@
 #include "drives/media_probe.h"
 #include "drives/volume.h"
 #include "platform/platform.h"
-#include "platform/utf.h"
 #include "platform/volumes.h"
 #include "util/decimal.h"
 
@@ -30,10 +29,6 @@ constexpr std::string_view kNoMedia = "           no media present\n";
 // Where the drive column ends: the letter and colon, then a blank.
 constexpr size_t kDriveColumn = 2;
 
-uint32_t screen_width(std::string_view text) {
-  return utf8_output() ? platform::utf16_width(text) : static_cast<uint32_t>(text.size());
-}
-
 // printf's "%*s": right-aligned, never cut.
 std::string right_aligned(std::string_view text, size_t width) {
   std::string s;
@@ -45,7 +40,7 @@ std::string right_aligned(std::string_view text, size_t width) {
 // printf's "%-*s" of a text that comes from the system: the text goes out
 // as a name (no byte of it can steer a terminal), the blanks after it.
 void put_left_aligned(uint8_t attr, std::string_view text, size_t width) {
-  put_field(attr, text, screen_width(text));
+  put_field(attr, text, text_width(text));
   if (text.size() < width) put_text(attr, std::string(width - text.size(), ' '));
 }
 
@@ -53,13 +48,13 @@ void put_left_aligned(uint8_t attr, std::string_view text, size_t width) {
 // too long for the column stands on a line of its own, and the values
 // follow on the next line at the column they always have.
 void put_drive_name(uint8_t attr, const std::string& name) {
-  const uint32_t width = screen_width(name);
+  const uint32_t width = text_width(name);
   if (width <= kDriveColumn) {
     put_field(attr, name, width);
     put_text(attr, std::string(kDriveColumn - width + 1, ' '));
     return;
   }
-  put_field(attr, name, screen_width(name));
+  put_field(attr, name, text_width(name));
   put_text(attr, "\n   ");
 }
 
@@ -112,7 +107,7 @@ void show_drive(const Settings& settings, const platform::Drive& drive, Sums& su
     put_drive_name(settings.colordir, drive.name);
     put_sizes(settings.colordir, volume.fs_name, volume.total_bytes, second);
     if (const auto unc = volumes.universal_name(drive.root)) {
-      put_field(settings.colordir, *unc, screen_width(*unc));
+      put_field(settings.colordir, *unc, text_width(*unc));
       put_text(settings.colordir, "\n");
     } else {
       put_text(settings.colordir, "Network Drive\n");
@@ -126,7 +121,7 @@ void show_drive(const Settings& settings, const platform::Drive& drive, Sums& su
   // "[%6u] ": the low 32 bits of the cluster size.
   put_text(settings.colordefalt,
            "[" + right_aligned(std::to_string(static_cast<uint32_t>(volume.cluster_size)), 6) + "] ");
-  put_field(settings.colordefalt, volume.label, screen_width(volume.label));
+  put_field(settings.colordefalt, volume.label, text_width(volume.label));
   put_text(settings.colordefalt, "\n");
 }
 

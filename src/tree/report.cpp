@@ -5,7 +5,6 @@
 
 #include "console/capacity_line.h"
 #include "console/output.h"
-#include "platform/utf.h"
 #include "util/decimal.h"
 
 namespace kova {
@@ -38,10 +37,6 @@ constexpr Titles kCountTitles{" files and directories ", "   files and directori
 constexpr Titles kMixedTitles{" files and directories ", "    files and directories", "   cumulative counts   ",
                               "       cumulative sizes   ", {"    files  ", "directories", "  disk space  ", "  disk space"}};
 
-uint32_t shown_width(std::string_view text) {
-  return utf8_output() ? platform::utf16_width(text) : static_cast<uint32_t>(text.size());
-}
-
 void spaces(uint8_t attr, long count) {
   if (count > 0) put_repeat(attr, ' ', static_cast<int>(count));
 }
@@ -65,8 +60,8 @@ class Report {
       : o_(o), s_(o.settings), f_(o.line_drawing), c_(c), strokes_(s_.low_ascii != 0 ? kAsciiStrokes : kBoxStrokes) {}
 
   void header(const std::string& dir, const VolumeInfo& volume) {
-    const long n = shown_width(volume.label);
-    const long m = shown_width(dir);
+    const long n = text_width(volume.label);
+    const long m = text_width(dir);
     put_text(s_.colornhead, "Directory of ");
     put_field(s_.colorxhead, dir, static_cast<uint32_t>(m));
     if (n + m + 29 < c_.width) {
@@ -158,7 +153,9 @@ class Report {
 
   void row(TreeNode& node, int d) {
     const uint8_t level = level_colour(d);
-    if (node.name_width == 0) node.name_width = shown_width(node.name);
+    // The search counts a name's width in UTF-16 units; a UTF-8 terminal
+    // shows a wide character in two columns and a combining mark in none.
+    if (node.name_width == 0 || utf8_output()) node.name_width = text_width(node.name);
     const long w = node.name_width;
     const long p = static_cast<long>(prefix_.size());
     if (p > 0) put_frame(s_.colorframe, prefix_);

@@ -148,6 +148,18 @@ TEST_F(DriveSummary, LongMountPointsStandOnTheirOwnLine) {
       << out;
 }
 
+// On a UTF-8 output the drive column is measured in terminal columns: a
+// wide character fills both.
+TEST_F(DriveSummary, WideMountPointsAreMeasuredInColumns) {
+  run().output.utf8 = true;
+  p.volumes.drive_list = {{"\xe6\x97\xa5", "/w"}};
+  volume("/w", kDriveFixed, 10, 5).fs_name = "ext4";
+  const std::string out = summary(1);
+  EXPECT_NE(out.find("\xe6\x97\xa5 ext4                      10                   5  [  4096] undefined\n"),
+            std::string::npos)
+      << out;
+}
+
 // Names from the system go out like file names: on a terminal a control
 // character cannot reach it.
 TEST_F(DriveSummary, ControlCharactersOfMountPointsAndLabelsAreShownSafely) {

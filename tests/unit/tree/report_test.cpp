@@ -164,6 +164,26 @@ TEST_F(TreeReport, RowFormsByNameWidthAt80And100Columns) {
   EXPECT_EQ(rows(root).size(), 6u);
 }
 
+// On a UTF-8 output a name takes the columns a terminal gives it, whatever
+// width the search counted (UTF-16 units): a wide name's row keeps the
+// dividers where an ASCII name of the same columns has them.
+TEST_F(TreeReport, WideNamesKeepTheDividersInLineOnUtf8) {
+  run().output.utf8 = true;
+  const std::string wide = "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e";  // three characters, six columns
+  TreeNode& root = dir("T");
+  dir("abcdef", &root);
+  dir(wide, &root).name_width = 3;
+  dir("cafe\xcc\x81", &root).name_width = 5;  // a combining mark: four columns
+  const std::vector<std::string> r = rows(root);
+  ASSERT_EQ(r.size(), 4u);
+  std::string expected = r[1];
+  expected.replace(1, 6, wide);
+  EXPECT_EQ(r[2], expected);
+  std::string four = r[1];
+  four.replace(1, 6, "cafe\xcc\x81  ");
+  EXPECT_EQ(r[3].substr(1), four.substr(1));
+}
+
 TEST_F(TreeReport, ColumnsFollowTheWindowWithinLimits) {
   struct Case {
     bool redirected;
