@@ -1,10 +1,10 @@
-#include "core/run_state.h"
 #include "console/driver.h"
 
 #include <string>
 
 #include "console/output.h"
 #include "console/terminal_text.h"
+#include "core/run_state.h"
 #include "core/quit.h"
 #include "diag/error_text.h"
 #include "diag/trace.h"
