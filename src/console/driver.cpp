@@ -93,7 +93,7 @@ void ctrl_handler(uint32_t /*event*/) {
 [[noreturn]] void handle_failure(const char* what, uint32_t error) {
   stdout_write(std::string(what) + last_error_text(error) + "\n");
   flush_output();
-  throw FatalCondition{1};
+  throw FatalCondition{ExitStatus::kNoConsole};
 }
 
 }  // namespace

@@ -283,7 +283,7 @@ void flush_output() {
   std::string cause = platform::diag().error_text(written.error());
   while (!cause.empty() && (cause.back() == '\n' || cause.back() == '\r')) cause.pop_back();
   platform::process().write_stderr("kova: write error: " + cause + "\n");
-  throw FatalCondition{kExitWriteError};
+  throw FatalCondition{ExitStatus::kWriteError};
 }
 
 void finish_output() {

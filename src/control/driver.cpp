@@ -272,7 +272,7 @@ void run_program(int count, char** args) {
   } catch (const UserQuit&) {
     // ESC at the pause prompt: a normal end.
   }
-  error_exit(0);
+  error_exit(ExitStatus::kOk);
 }
 
 int run_program_with_status(int count, char** args) {
@@ -280,12 +280,12 @@ int run_program_with_status(int count, char** args) {
     try {
       run_program(count, args);
     } catch (const UserQuit&) {
-      error_exit(0);
+      error_exit(ExitStatus::kOk);
     } catch (const std::bad_alloc&) {
-      error_exit(kExitNoMemory);
+      error_exit(ExitStatus::kNoMemory);
     }
   } catch (const ExitRequest& e) {
-    return e.status;
+    return exit_code(e.status);
   } catch (const FatalCondition& f) {
     // A failed write may end the run at any flush, the exit's own too;
     // after one, what is left is dropped without a second message.
@@ -293,7 +293,7 @@ int run_program_with_status(int count, char** args) {
       flush_output();
     } catch (const FatalCondition&) {
     }
-    return f.status;
+    return exit_code(f.status);
   }
   return 0;
 }

@@ -5,12 +5,19 @@
 namespace kova {
 
 namespace {
-const char* const error_messages[] = {"", "Out of memory", "Invalid drive or path specified"};
+const char* message(ExitStatus status) {
+  switch (status) {
+    case ExitStatus::kOk: return "";
+    case ExitStatus::kNoMemory: return "Out of memory";
+    case ExitStatus::kInvalidSpec: return "Invalid drive or path specified";
+  }
+  return "";
 }
+}  // namespace
 
-void error_exit(int status, const char* name) {
-  if (status != 0) {
-    const char* msg = (status > 0 && status < 3) ? error_messages[status] : "";
+void error_exit(ExitStatus status, const char* name) {
+  if (status != ExitStatus::kOk) {
+    const char* msg = message(status);
     // The name is the user's filespec, or the path it resolved to: on a
     // terminal its control characters must not act as escape sequences.
     if (name != nullptr) {
@@ -24,7 +31,7 @@ void error_exit(int status, const char* name) {
   throw ExitRequest{status};
 }
 
-void fail_with(int status, const std::string& text) {
+void fail_with(ExitStatus status, const std::string& text) {
   stdout_write_name(text);  // may echo the user's token
   stdout_write("\n");
   finish_output();

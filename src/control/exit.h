@@ -5,19 +5,17 @@
 
 #include <string>
 
+#include "core/quit.h"
+
 namespace kova {
 
 struct ExitRequest {
-  int status;
+  ExitStatus status;
 };
 
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitNoMemory = 1;
-inline constexpr int kExitInvalidSpec = 2;
-
 // Prints "%s: %s\n" (name and the status's message) or the message alone.
-[[noreturn]] void error_exit(int status, const char* name = nullptr);
+[[noreturn]] void error_exit(ExitStatus status, const char* name = nullptr);
 // The same way out with a message of its own, for limits the user crossed.
-[[noreturn]] void fail_with(int status, const std::string& text);
+[[noreturn]] void fail_with(ExitStatus status, const std::string& text);
 
 }  // namespace kova

@@ -18,7 +18,7 @@ void remove_quotes(std::string& text) {
 
 }  // namespace
 
-int resolve_filespec(std::string& text) {
+SpecKind resolve_filespec(std::string& text) {
   auto& fs = platform::fs();
   const char sep = fs.separator();
 
@@ -26,59 +26,59 @@ int resolve_filespec(std::string& text) {
     // No drive letter (a network current directory on Windows, always on
     // POSIX): the current directory itself, not the full-path call.
     auto cwd = fs.current_directory();
-    if (!cwd || (fs.has_drive_letters() && cwd->size() > 249)) return kSpecInvalid;
+    if (!cwd || (fs.has_drive_letters() && cwd->size() > 249)) return SpecKind::kInvalid;
     std::string path = *cwd;
     if (path.empty() || path.back() != sep) path += sep;
     path += '*';
-    if (!fits(path)) return kSpecInvalid;
+    if (!fits(path)) return SpecKind::kInvalid;
     text = path;
-    return kSpecPattern;
+    return SpecKind::kPattern;
   }
 
   remove_quotes(text);
   auto full = fs.full_path(text);
-  if (!full || !fits(*full)) return kSpecInvalid;
+  if (!full || !fits(*full)) return SpecKind::kInvalid;
   std::string path = *full;
-  int code;
+  SpecKind code;
 
   if (fs.is_root(path)) {
     path += '*';
-    code = kSpecDirectory;
+    code = SpecKind::kDirectory;
   } else if (path.find_first_of("*?") != std::string::npos) {
-    code = kSpecPattern;
+    code = SpecKind::kPattern;
   } else {
     if (!path.empty() && path.back() == sep) path.pop_back();
     if (fs.is_unc(path)) {
       if (fs.is_directory(path)) {
         path += sep;
         path += '*';
-        code = kSpecDirectory;
+        code = SpecKind::kDirectory;
       } else if (fs.exists(path)) {
-        code = kSpecFile;
+        code = SpecKind::kFile;
       } else {
         path += sep;
         path += '*';
-        code = kSpecDirectory;
+        code = SpecKind::kDirectory;
       }
     } else {
       const auto st = fs.status(path);
       if (!st) {
         text = path;
-        return kSpecInvalid;
+        return SpecKind::kInvalid;
       }
       if (st->is_dir) {
         path += sep;
         path += '*';
-        code = kSpecDirectory;
+        code = SpecKind::kDirectory;
       } else {
-        code = kSpecFile;
+        code = SpecKind::kFile;
       }
     }
   }
   if (!fits(path)) {
     // The appended pattern would not fit the path buffer.
     text = path;
-    return kSpecInvalid;
+    return SpecKind::kInvalid;
   }
   text = path;
   return code;
@@ -86,10 +86,10 @@ int resolve_filespec(std::string& text) {
 
 void add_filespec(const std::string& text) {
   if (run().specs.filespec_count >= kMaxFilespecs) {
-    fail_with(kExitInvalidSpec, text + ": Too many filespecs (at most 20)");
+    fail_with(ExitStatus::kInvalidSpec, text + ": Too many filespecs (at most 20)");
   }
   std::string slot = text;
-  if (resolve_filespec(slot) == kSpecInvalid) error_exit(kExitInvalidSpec, slot.c_str());
+  if (resolve_filespec(slot) == SpecKind::kInvalid) error_exit(ExitStatus::kInvalidSpec, slot.c_str());
   run().specs.filespec_list.push_back(std::move(slot));
   ++run().specs.filespec_count;
 }

@@ -10,15 +10,17 @@
 
 namespace kova {
 
-enum : int {
-  kSpecPattern = 0,
-  kSpecDirectory = 1,
-  kSpecFile = 4,
-  kSpecInvalid = 128,
+// What a filespec resolved to: a pattern to search for, a folder (listed
+// as its "*"), one file, or nothing that can be listed.
+enum class SpecKind : int {
+  kPattern = 0,
+  kDirectory = 1,
+  kFile = 4,
+  kInvalid = 128,
 };
 
-// Rewrites text into its resolved form; returns one of the codes above.
-int resolve_filespec(std::string& text);
+// Rewrites text into its resolved form and says what it names.
+SpecKind resolve_filespec(std::string& text);
 // Appends and resolves; an invalid filespec ends the run with status 2.
 void add_filespec(const std::string& text);
 

@@ -19,7 +19,7 @@ namespace {
 std::string limited(const char* text, size_t max, const char* what) {
   const size_t n = std::strlen(text);
   if (n > max) {
-    fail_with(kExitInvalidSpec, std::string(what) + " too long (at most " + std::to_string(max) + " characters)");
+    fail_with(ExitStatus::kInvalidSpec, std::string(what) + " too long (at most " + std::to_string(max) + " characters)");
   }
   return std::string(text, n);
 }
@@ -170,7 +170,7 @@ void finalize_options() {
       // The patterns are ours, not the user's: a limit they cross is told
       // by the option that brought them.
       if (run().specs.filespec_count + std::size(kExecPatterns) > kMaxFilespecs) {
-        fail_with(kExitInvalidSpec, "-x: Too many filespecs (at most 20)");
+        fail_with(ExitStatus::kInvalidSpec, "-x: Too many filespecs (at most 20)");
       }
       for (const char* p : kExecPatterns) add_filespec(p);
     }

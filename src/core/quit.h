@@ -4,16 +4,24 @@
 
 namespace kova {
 
+// Every status the program ends with. Several causes share the status 1;
+// each has a name of its own so that the code says why it ends.
+enum class ExitStatus : int {
+  kOk = 0,
+  kNoMemory = 1,      // an allocation failed
+  kWriteError = 1,    // standard output could not be written (a full disk, a closed handle)
+  kNoConsole = 1,     // a standard handle is missing
+  kInvalidSpec = 2,   // a filespec that resolves to nothing, or a limit the user crossed
+};
+
+inline int exit_code(ExitStatus s) { return static_cast<int>(s); }
+
 // The user chose to quit (ESC at the pause prompt): a normal end.
 struct UserQuit {};
 
-// The run cannot go on (a standard handle is missing); the layer that met
-// it has said why on standard output.
+// The run cannot go on; the layer that met it has said why.
 struct FatalCondition {
-  int status;
+  ExitStatus status;
 };
-
-// Standard output could not be written (a full disk, a closed handle).
-inline constexpr int kExitWriteError = 1;
 
 }  // namespace kova

@@ -83,7 +83,7 @@ TEST_F(Driver, MissingStandardHandlesEndTheRunWithStatusOne) {
       console_init("t");
       FAIL() << "console_init returned";
     } catch (const FatalCondition& e) {
-      EXPECT_EQ(e.status, 1);
+      EXPECT_EQ(e.status, ExitStatus::kNoConsole);
     }
     EXPECT_EQ(q.services.out, std::string(output ? "GetStdHandle(STD_OUTPUT_HANDLE): " : "GetStdHandle(STD_INPUT_HANDLE): ") +
                                   "The handle is invalid.\r\n");

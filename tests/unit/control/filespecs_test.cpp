@@ -15,32 +15,32 @@ struct ResolveCase {
   const char* cwd;
   const char* input;
   const char* resolved;
-  int code;
+  SpecKind code;
 };
 
 TEST(ResolveFilespec, FormsOfWhatTheUserTypes) {
   const ResolveCase cases[] = {
-      {"C:\\WORK", ".", "C:\\WORK\\*", kSpecDirectory},
-      {"C:\\", ".", "C:\\*", kSpecDirectory},
-      {"C:\\WORK", "C:\\", "C:\\*", kSpecDirectory},
-      {"C:\\WORK", "\\", "C:\\*", kSpecDirectory},
-      {"C:\\WORK", "C:", "C:\\WORK\\*", kSpecDirectory},
-      {"C:\\WORK", "D:", "D:\\*", kSpecDirectory},
-      {"C:\\WORK", "*.txt", "C:\\WORK\\*.txt", kSpecPattern},
-      {"C:\\WORK", "sub\\a?.c", "C:\\WORK\\sub\\a?.c", kSpecPattern},
-      {"C:\\WORK", "..\\*", "C:\\*", kSpecPattern},
-      {"C:\\WORK", "sub", "C:\\WORK\\sub\\*", kSpecDirectory},
-      {"C:\\WORK", "sub\\", "C:\\WORK\\sub\\*", kSpecDirectory},
-      {"C:\\WORK", "SUB\\", "C:\\WORK\\SUB\\*", kSpecDirectory},
-      {"C:\\WORK", "a.txt", "C:\\WORK\\a.txt", kSpecFile},
-      {"C:\\WORK", "\"sub\"", "C:\\WORK\\sub\\*", kSpecDirectory},
-      {"C:\\WORK", "s\"u\"b\\\"\"a.txt", "C:\\WORK\\sub\\a.txt", kSpecFile},
-      {"C:\\WORK", "nodir\\*.txt", "C:\\WORK\\nodir\\*.txt", kSpecPattern},
-      {"C:\\WORK", "\\\\srv\\share\\dir", "\\\\srv\\share\\dir\\*", kSpecDirectory},
-      {"C:\\WORK", "\\\\srv\\share\\f.txt", "\\\\srv\\share\\f.txt", kSpecFile},
-      {"C:\\WORK", "\\\\srv\\share\\none", "\\\\srv\\share\\none\\*", kSpecDirectory},
-      {"\\\\srv\\share\\dir", ".", "\\\\srv\\share\\dir\\*", kSpecPattern},
-      {"\\\\srv\\share\\dir", "", "\\\\srv\\share\\dir\\*", kSpecPattern},
+      {"C:\\WORK", ".", "C:\\WORK\\*", SpecKind::kDirectory},
+      {"C:\\", ".", "C:\\*", SpecKind::kDirectory},
+      {"C:\\WORK", "C:\\", "C:\\*", SpecKind::kDirectory},
+      {"C:\\WORK", "\\", "C:\\*", SpecKind::kDirectory},
+      {"C:\\WORK", "C:", "C:\\WORK\\*", SpecKind::kDirectory},
+      {"C:\\WORK", "D:", "D:\\*", SpecKind::kDirectory},
+      {"C:\\WORK", "*.txt", "C:\\WORK\\*.txt", SpecKind::kPattern},
+      {"C:\\WORK", "sub\\a?.c", "C:\\WORK\\sub\\a?.c", SpecKind::kPattern},
+      {"C:\\WORK", "..\\*", "C:\\*", SpecKind::kPattern},
+      {"C:\\WORK", "sub", "C:\\WORK\\sub\\*", SpecKind::kDirectory},
+      {"C:\\WORK", "sub\\", "C:\\WORK\\sub\\*", SpecKind::kDirectory},
+      {"C:\\WORK", "SUB\\", "C:\\WORK\\SUB\\*", SpecKind::kDirectory},
+      {"C:\\WORK", "a.txt", "C:\\WORK\\a.txt", SpecKind::kFile},
+      {"C:\\WORK", "\"sub\"", "C:\\WORK\\sub\\*", SpecKind::kDirectory},
+      {"C:\\WORK", "s\"u\"b\\\"\"a.txt", "C:\\WORK\\sub\\a.txt", SpecKind::kFile},
+      {"C:\\WORK", "nodir\\*.txt", "C:\\WORK\\nodir\\*.txt", SpecKind::kPattern},
+      {"C:\\WORK", "\\\\srv\\share\\dir", "\\\\srv\\share\\dir\\*", SpecKind::kDirectory},
+      {"C:\\WORK", "\\\\srv\\share\\f.txt", "\\\\srv\\share\\f.txt", SpecKind::kFile},
+      {"C:\\WORK", "\\\\srv\\share\\none", "\\\\srv\\share\\none\\*", SpecKind::kDirectory},
+      {"\\\\srv\\share\\dir", ".", "\\\\srv\\share\\dir\\*", SpecKind::kPattern},
+      {"\\\\srv\\share\\dir", "", "\\\\srv\\share\\dir\\*", SpecKind::kPattern},
   };
   for (const auto& c : cases) {
     fake::FakePlatform p;
@@ -60,7 +60,7 @@ int add_status(fake::FakePlatform&, const std::string& filespec) {
   try {
     add_filespec(filespec);
   } catch (const ExitRequest& e) {
-    return e.status;
+    return exit_code(e.status);
   }
   return -1;
 }

@@ -117,7 +117,7 @@ int exit_status(const std::function<void()>& fn) {
   try {
     fn();
   } catch (const ExitRequest& e) {
-    return e.status;
+    return exit_code(e.status);
   }
   return -1;
 }
