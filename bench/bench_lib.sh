@@ -6,7 +6,7 @@ bench_init() {
   here=$(cd "$(dirname "$0")" && pwd)
   kova_bin="$here/../build/native/kova"
   work=/tmp
-  runs=5
+  runs=${default_runs:-5}
   local opt
   while getopts "k:d:n:" opt; do
     case $opt in

@@ -208,11 +208,11 @@ void list_groups(RunState& state) {
 namespace {
 
 // KOVA_THREADS: how many directories a tree scan reads at once (1 reads
-// them one after another, at most 256); the machine's hardware threads
+// them one after another, at most 256); the CPUs the process may use
 // when unset.
 unsigned scan_threads() {
   const unsigned n = worker_threads();
-  return n != 0 ? n : std::min(ThreadPool::hardware_threads(), 256u);
+  return n != 0 ? n : std::min(platform::process().usable_cpus(), 256u);
 }
 
 TreeOptions tree_options(const RunState& state) {

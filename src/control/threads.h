@@ -4,9 +4,9 @@
 namespace kova {
 
 // KOVA_THREADS when it is a number from 1 up (1: everything on the main
-// thread; at most 256), else 0: as many as the machine has hardware
-// threads, which the work that needs them asks the system for (a listing
-// of a small folder never does).
+// thread; at most 256), else 0: as many as the CPUs the process may use
+// (its affinity and CPU quota), which the work that needs them asks the
+// system for (a listing of a small folder never does).
 unsigned worker_threads();
 
 }  // namespace kova

@@ -1,5 +1,6 @@
 #include "listing/reader.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -8,6 +9,7 @@
 #include "diag/trace.h"
 #include "platform/file_system.h"
 #include "platform/platform.h"
+#include "platform/process.h"
 #include "util/parallel_for.h"
 #include "util/wildcard.h"
 
@@ -24,6 +26,10 @@ using platform::FindData;
 constexpr size_t kEntriesPerWorker = 500;
 // Entries a worker takes at a time.
 constexpr size_t kStatusChunk = 256;
+
+// The CPUs the process may use, asked only for a folder large enough to
+// use them; never more threads than the tree or KOVA_THREADS allows.
+unsigned usable_threads() { return std::min(platform::process().usable_cpus(), 256u); }
 
 bool accept(uint32_t a, std::string_view name, const ReadOptions& o) {
   if (!o.show_all && (a & (platform::kAttrReadOnly | platform::kAttrHidden | platform::kAttrSystem)) != 0) {
@@ -79,7 +85,7 @@ void read_statuses(const platform::DirSearch& search, const std::vector<file_ent
   const size_t useful = records.size() / kEntriesPerWorker;
   unsigned threads = 1;
   if (useful > 1) {
-    const unsigned limit = options.threads != 0 ? options.threads : ThreadPool::hardware_threads();
+    const unsigned limit = options.threads != 0 ? options.threads : usable_threads();
     threads = useful < limit ? static_cast<unsigned>(useful) : limit;
   }
   if (threads > 1) {

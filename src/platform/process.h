@@ -28,6 +28,10 @@ class Process {
   // The folder for the user's configuration file where the system has one
   // (POSIX: $XDG_CONFIG_HOME/kova or ~/.config/kova); empty on Windows.
   virtual std::string user_config_dir() = 0;
+  // How many CPUs this process may run on at once, at least 1: the CPUs of
+  // its affinity mask, and on Linux no more than its cgroup's CPU quota
+  // allows. Not the machine's count: on 2 of 15 CPUs, 15 threads only wait.
+  virtual unsigned usable_cpus() = 0;
 };
 
 }  // namespace kova::platform

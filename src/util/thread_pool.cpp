@@ -63,11 +63,6 @@ bool ThreadPool::wait_idle_for(std::chrono::milliseconds timeout) {
   return true;
 }
 
-unsigned ThreadPool::hardware_threads() {
-  const unsigned n = std::thread::hardware_concurrency();
-  return n == 0 ? 1 : n;
-}
-
 void ThreadPool::work(unsigned index) {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {

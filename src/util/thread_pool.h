@@ -38,9 +38,6 @@ class ThreadPool {
   // exception once the pool is idle.
   bool wait_idle_for(std::chrono::milliseconds timeout);
 
-  // The machine's hardware threads, at least 1.
-  static unsigned hardware_threads();
-
  private:
   void work(unsigned index);
   void stop();

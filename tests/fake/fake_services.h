@@ -72,6 +72,7 @@ class FakeServices final : public platform::Diagnostics,
   std::map<uint32_t, std::string> error_texts;
   bool terminal = false;
   std::string config_dir;  // user_config_dir()
+  unsigned cpus = 4;       // usable_cpus()
   // Keyed by the entry's directory and name run together; a missing key
   // fails as a missing file does. An empty final path is one the system
   // does not name.
@@ -94,6 +95,7 @@ class FakeServices final : public platform::Diagnostics,
   void write_stderr(std::string_view bytes) override { err.append(bytes); }
   bool stdout_is_terminal() override { return terminal; }
   std::string user_config_dir() override { return config_dir; }
+  unsigned usable_cpus() override { return cpus; }
 
   platform::Result<std::string> final_path(const platform::EntryPath& entry) override;
   platform::Result<platform::ShortcutTarget> read_shortcut(const platform::EntryPath& entry) override;

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/backend.h"
+#include "platform/posix/cpu_quota.h"
 #include "platform/posix/file_times.h"
 
 namespace kova::platform::posix {
@@ -22,6 +23,7 @@ class PosixProcess final : public Process {
   void write_stderr(std::string_view bytes) override;
   bool stdout_is_terminal() override;
   std::string user_config_dir() override;
+  unsigned usable_cpus() override { return posix::usable_cpus(); }
 };
 
 class PosixDiagnostics final : public Diagnostics {

@@ -26,6 +26,7 @@ class WinProcess final : public Process {
   bool stdout_is_terminal() override;
   // Windows keeps the configuration beside the program.
   std::string user_config_dir() override { return {}; }
+  unsigned usable_cpus() override;
 };
 
 class WinDiagnostics final : public Diagnostics {
@@ -108,6 +109,19 @@ bool WinProcess::stdout_is_terminal() {
   HANDLE h = GetStdHandle(STD_OUTPUT_HANDLE);
   if (h == INVALID_HANDLE_VALUE || h == nullptr) return false;
   return GetFileType(h) == FILE_TYPE_CHAR;
+}
+
+// The CPUs of the process's affinity mask (its processor group: a process
+// runs in one group unless it asks for more).
+unsigned WinProcess::usable_cpus() {
+  DWORD_PTR process_mask = 0;
+  DWORD_PTR system_mask = 0;
+  if (GetProcessAffinityMask(GetCurrentProcess(), &process_mask, &system_mask) && process_mask != 0) {
+    return static_cast<unsigned>(__builtin_popcountll(static_cast<unsigned long long>(process_mask)));
+  }
+  SYSTEM_INFO info;
+  GetSystemInfo(&info);
+  return info.dwNumberOfProcessors == 0 ? 1 : static_cast<unsigned>(info.dwNumberOfProcessors);
 }
 
 void WinDiagnostics::debug_output(std::string_view text) {
