@@ -177,7 +177,7 @@ void list_groups(RunState& state) {
   const int32_t remembered = state.columns;
   specs.group_first = 0;
   for (;;) {
-    if (remembered == 3) state.columns = 4;
+    if (cell_format(remembered) == Format::kThree) state.columns = static_cast<int32_t>(Format::kFour);
     specs.spec_dir = dir_part(specs.filespec_list[specs.group_first]);
     specs.spec_dir_len = static_cast<uint32_t>(specs.spec_dir.size());
     // A batch listing prints no header or footer: no label, cluster size
@@ -233,7 +233,7 @@ void run_report(RunState& state) {
     show_lines(help_lines);
   } else if (settings.show_about != 0) {
     show_lines(about_lines);
-  } else if (settings.drive_summary != 0) {
+  } else if (drive_summary(settings) != DriveSummary::kOff) {
     show_drive_summary(settings);
   } else {
     if (state.specs.filespec_count == 0) add_filespec(".");

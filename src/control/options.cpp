@@ -174,26 +174,26 @@ void finalize_options() {
       }
       for (const char* p : kExecPatterns) add_filespec(p);
     }
-    if (run().settings.drive_summary != 0) run().settings.minimize = 0;
+    if (drive_summary(run().settings) != DriveSummary::kOff) run().settings.minimize = 0;
   }
-  if ((run().settings.horz & 2) != 0) {
+  if (arranged_grouped(run().settings)) {
     run().settings.reverse = 0;
     run().settings.sort = 0;
-    run().settings.horz &= static_cast<uint8_t>(~1);
+    run().settings.horz &= static_cast<uint8_t>(~kHorzAcross);
   }
-  if (run().settings.list_mode == 1 || run().settings.list_mode == 4) {
+  if (list_mode(run().settings) == ListMode::kTreeSizes || list_mode(run().settings) == ListMode::kTreeCounts) {
     run().columns = 0;
-  } else if (run().settings.horz == 2) {
+  } else if (run().settings.horz == kHorzGrouped) {
     run().columns = 1;
   } else {
-    switch (run().settings.format) {
-      case 0: run().columns = 1; break;
-      case 1: run().columns = 2; break;
-      case 2: run().columns = 4; break;
-      case 3: run().columns = 6; break;
-      case 5: run().columns = 3; break;
-      default:
-        run().settings.format = 2;
+    switch (format_code(run().settings)) {
+      case FormatCode::kOne: run().columns = 1; break;
+      case FormatCode::kTwo: run().columns = 2; break;
+      case FormatCode::kSix: run().columns = 6; break;
+      case FormatCode::kThree: run().columns = 3; break;
+      case FormatCode::kFour:
+        // An unknown code in the file is the default, kept as such.
+        run().settings.format = static_cast<uint8_t>(FormatCode::kFour);
         run().columns = 4;
         break;
     }

@@ -53,16 +53,62 @@ struct Settings {
 enum class SortKey : uint8_t { kExtension = 0, kName = 1, kSize = 2, kDate = 3, kNone = 4 };
 inline SortKey sort_key(const Settings& s) { return s.sort < 4 ? static_cast<SortKey>(s.sort) : SortKey::kNone; }
 
-// list_mode 1, 4 and 5 are the three tree reports (-d, -d2, -d3); 2 lists
-// files only.
-inline bool is_tree_mode(const Settings& s) { return s.list_mode == 1 || s.list_mode == 4 || s.list_mode == 5; }
-inline bool files_only(const Settings& s) { return s.list_mode == 2; }
+// What is listed: files and folders, the three tree reports (-d sizes,
+// -d2 counts, -d3 both), or files only (-f).
+enum class ListMode : uint8_t { kAll = 0, kTreeSizes = 1, kFilesOnly = 2, kTreeCounts = 4, kTreeMixed = 5 };
+inline ListMode list_mode(const Settings& s) {
+  switch (s.list_mode) {
+    case 1: return ListMode::kTreeSizes;
+    case 2: return ListMode::kFilesOnly;
+    case 4: return ListMode::kTreeCounts;
+    case 5: return ListMode::kTreeMixed;
+    default: return ListMode::kAll;
+  }
+}
+inline bool is_tree_mode(const Settings& s) {
+  const ListMode m = list_mode(s);
+  return m == ListMode::kTreeSizes || m == ListMode::kTreeCounts || m == ListMode::kTreeMixed;
+}
+inline bool files_only(const Settings& s) { return list_mode(s) == ListMode::kFilesOnly; }
+
+// How sizes are scaled (sizeopt): to fit their field, always in thousands
+// ("K"), always in millions ("M").
+enum class SizeUnit : uint8_t { kFit = 0, kThousands = 1, kMillions = 2 };
+inline SizeUnit size_unit(const Settings& s) {
+  return s.sizeopt == 1 ? SizeUnit::kThousands : s.sizeopt == 2 ? SizeUnit::kMillions : SizeUnit::kFit;
+}
+
+// Which of a file's times is shown and sorted by (fdate_option).
+enum class FileTime : uint8_t { kWrite = 0, kAccess = 1, kCreation = 2 };
+inline FileTime file_time(const Settings& s) {
+  return s.fdate_option == 1 ? FileTime::kAccess : s.fdate_option == 2 ? FileTime::kCreation : FileTime::kWrite;
+}
+
+// The drive summary (drive_summary): off, with free space (-i), with used
+// space (-ii).
+enum class DriveSummary : uint8_t { kOff = 0, kFree = 1, kUsed = 2 };
+inline DriveSummary drive_summary(const Settings& s) {
+  return s.drive_summary == 1 ? DriveSummary::kFree : s.drive_summary == 2 ? DriveSummary::kUsed : DriveSummary::kOff;
+}
 
 // The arrangement bits of horz: across the rows, grouped by extension.
 inline constexpr uint8_t kHorzAcross = 1;
 inline constexpr uint8_t kHorzGrouped = 2;
 inline bool arranged_across(const Settings& s) { return (s.horz & kHorzAcross) != 0; }
 inline bool arranged_grouped(const Settings& s) { return (s.horz & kHorzGrouped) != 0; }
+
+// The cell format the settings ask for (format), as the file numbers it;
+// any other value is the default, four columns.
+enum class FormatCode : uint8_t { kOne = 0, kTwo = 1, kFour = 2, kSix = 3, kThree = 5 };
+inline FormatCode format_code(const Settings& s) {
+  switch (s.format) {
+    case 0: return FormatCode::kOne;
+    case 1: return FormatCode::kTwo;
+    case 3: return FormatCode::kSix;
+    case 5: return FormatCode::kThree;
+    default: return FormatCode::kFour;
+  }
+}
 
 // The cell format that the derived columns value names: one, two, four or
 // six columns of cells; 0 (the tree reports) and 3 have no cells of their

@@ -101,7 +101,7 @@ void show_drive(const Settings& settings, const platform::Drive& drive, Sums& su
     return;
   }
   const uint64_t second =
-      settings.drive_summary == 2 ? volume.total_bytes - volume.free_bytes : volume.free_bytes;
+      drive_summary(settings) == DriveSummary::kUsed ? volume.total_bytes - volume.free_bytes : volume.free_bytes;
   if (type == platform::kDriveRemote) {
     // A network drive is somebody else's disk: shown, never summed.
     put_drive_name(settings.colordir, drive.name);
@@ -131,7 +131,7 @@ void show_drive_summary(const Settings& settings) {
   put_rule(settings.colorframe, '*');
   put_text(settings.colornhead, kTitle);
   put_rule(settings.colorframe, '=');
-  put_text(settings.colornhead, settings.drive_summary == 1 ? kFreeTitles : kUsedTitles);
+  put_text(settings.colornhead, drive_summary(settings) == DriveSummary::kFree ? kFreeTitles : kUsedTitles);
   put_text(settings.colornhead, kTitleRule);
 
   Sums sums;

@@ -90,7 +90,7 @@ void print_short_size(LinePiece& piece, const file_entry& e) {
     piece.text(run().settings.colordir, " [DIR] ");
     return;
   }
-  print_size(piece, size_field_2col(e.fsize, run().settings.sizeopt));
+  print_size(piece, size_field_2col(e.fsize, size_unit(run().settings)));
 }
 
 }  // namespace
@@ -101,10 +101,11 @@ uint8_t name_color(const file_entry& e) {
   return e.is_dir != 0 ? run().settings.colordir : e.ext_color;
 }
 
-SizeField size_field_1col(uint64_t size, uint8_t sizeopt) {
-  if (sizeopt == 1 || sizeopt == 2) {
-    const uint64_t scaled = sizeopt == 1 ? size / 1000 : size / 1000000;
-    SizeField f{{}, sizeopt == 1 ? 'K' : 'M'};
+SizeField size_field_1col(uint64_t size, SizeUnit unit) {
+  if (unit != SizeUnit::kFit) {
+    const bool thousands = unit == SizeUnit::kThousands;
+    const uint64_t scaled = thousands ? size / 1000 : size / 1000000;
+    SizeField f{{}, thousands ? 'K' : 'M'};
     append_with_commas(f.text, scaled, 13);  // "%13s"
     return f;
   }
@@ -114,8 +115,8 @@ SizeField size_field_1col(uint64_t size, uint8_t sizeopt) {
   return f;
 }
 
-SizeField size_field_2col(uint64_t size, uint8_t sizeopt) {
-  if (size > 99999999 || sizeopt == 2) {
+SizeField size_field_2col(uint64_t size, SizeUnit unit) {
+  if (size > 99999999 || unit == SizeUnit::kMillions) {
     // Megabytes while they fit the five digits of the cell, then the next
     // unit up with the same rounding down: every cell keeps its width, up
     // to the largest size 64 bits hold (18446 P).
@@ -131,7 +132,7 @@ SizeField size_field_2col(uint64_t size, uint8_t sizeopt) {
     }
   }
   // The scaled values are printed as 32-bit numbers, as "%5u" and "%6u " do.
-  if (size > 999999 || sizeopt == 1) return {size_text(size / 1000, 5), 'K'};
+  if (size > 999999 || unit == SizeUnit::kThousands) return {size_text(size / 1000, 5), 'K'};
   return {size_text(size, 6) + ' ', 0};
 }
 
@@ -161,7 +162,7 @@ void print_cell_1col(const file_entry& e, const CellSource& from) {
   if (e.is_dir != 0) {
     piece.text(run().settings.colorsize, "               ");
   } else {
-    print_size(piece, size_field_1col(e.fsize, run().settings.sizeopt));
+    print_size(piece, size_field_1col(e.fsize, size_unit(run().settings)));
   }
   piece.text(run().settings.colorattr, attribute_field(e.attrib, run().settings.long_attr != 0));
   const platform::CalendarTime t = local_time(e.ftime);

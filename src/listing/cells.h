@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/file_list.h"
+#include "core/settings.h"
 
 namespace kova {
 
@@ -43,8 +44,8 @@ struct SizeField {
   std::string text;
   char unit = 0;
 };
-SizeField size_field_1col(uint64_t size, uint8_t sizeopt);
-SizeField size_field_2col(uint64_t size, uint8_t sizeopt);
+SizeField size_field_1col(uint64_t size, SizeUnit unit);
+SizeField size_field_2col(uint64_t size, SizeUnit unit);
 
 // "adshrl" letters or '_' for each bit, or the attribute word in hex.
 std::string attribute_field(uint16_t attrib, bool long_attr);

@@ -46,16 +46,16 @@ bool accept(uint32_t a, std::string_view name, const ReadOptions& o) {
 bool accept(const FindData& d, const ReadOptions& o) { return accept(d.attributes, d.name, o); }
 
 // The part of a record the status gives.
-void take_status(file_entry& e, const platform::EntryStatus& s, uint8_t fdate_option) {
+void take_status(file_entry& e, const platform::EntryStatus& s, FileTime shown) {
   e.attrib = static_cast<uint16_t>(s.attributes & 0xFFFF);
-  e.ftime = fdate_option == 1 ? s.access_time : fdate_option == 2 ? s.creation_time : s.write_time;
+  e.ftime = shown == FileTime::kAccess ? s.access_time : shown == FileTime::kCreation ? s.creation_time : s.write_time;
   e.fsize = s.size;
   e.is_dir = static_cast<uint8_t>(e.attrib & platform::kAttrDirectory);
 }
 
 // An entry that vanished between the read and the status call is listed
 // by its name alone, as a file.
-void apply_status(const platform::DirSearch& search, file_entry& e, uint8_t fdate_option) {
+void apply_status(const platform::DirSearch& search, file_entry& e, FileTime shown) {
   const platform::Result<platform::EntryStatus> read = search.read_status(e.name);
   platform::EntryStatus s;
   if (read) {
@@ -63,7 +63,7 @@ void apply_status(const platform::DirSearch& search, file_entry& e, uint8_t fdat
   } else {
     s.attributes = platform::kAttrArchive | (e.name_len > 0 && e.name[0] == '.' ? platform::kAttrHidden : 0);
   }
-  take_status(e, s, fdate_option);
+  take_status(e, s, shown);
 }
 
 // A record of the result's name, its width, colour and open name; not yet
@@ -81,7 +81,7 @@ file_entry* make_record(const FindData& d, const ReadOptions& options, FileList&
 // record gets its own cache line, so the workers never share one.
 void read_statuses(const platform::DirSearch& search, const std::vector<file_entry*>& records,
                    const ReadOptions& options) {
-  const uint8_t fdate = options.fdate_option;
+  const FileTime fdate = options.file_time;
   const size_t useful = records.size() / kEntriesPerWorker;
   unsigned threads = 1;
   if (useful > 1) {
@@ -134,7 +134,7 @@ ReadOptions read_options(const Settings& settings, const ColorRules& rules) {
   o.names_only = settings.batch != 0 && settings.show_all != 0 && key != SortKey::kSize && key != SortKey::kDate;
   o.show_all = settings.show_all != 0;
   o.files_only = files_only(settings);
-  o.fdate_option = settings.fdate_option;
+  o.file_time = file_time(settings);
   o.assign_colors = settings.color != 0;
   o.default_color = settings.colordefalt;
   o.rules = &rules;
@@ -171,7 +171,7 @@ ReadResult read_files(const std::string& filespec, const ReadOptions& options, F
   while ((*search)->next(d)) {
     if (!accept(d, options)) continue;
     file_entry* e = make_record(d, options, list);
-    take_status(*e, d, options.fdate_option);
+    take_status(*e, d, options.file_time);
     if (d.wide_first) result.wide_names = true;
     list.append(e);
   }

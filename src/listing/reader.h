@@ -16,7 +16,7 @@ struct ReadOptions {
   bool names_only = false;  // no sizes, times or read-only bits needed
   bool show_all = true;     // read-only, hidden and system entries too
   bool files_only = false;  // no directories
-  uint8_t fdate_option = 0; // 0 last write, 1 last access, 2 creation
+  FileTime file_time = FileTime::kWrite;  // the time shown and sorted by
   bool assign_colors = true;
   uint8_t default_color = 6;
   const ColorRules* rules = nullptr;

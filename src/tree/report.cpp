@@ -73,7 +73,8 @@ class Report {
     put_field(s_.colorxhead, volume.label, static_cast<uint32_t>(n));
     new_line();
     rule({{c_.col1, f_.frame_top_tee}, {c_.col3, f_.frame_top_tee}});
-    const Titles& t = s_.list_mode == 4 ? kCountTitles : s_.list_mode == 5 ? kMixedTitles : kSizeTitles;
+    const ListMode mode = list_mode(s_);
+    const Titles& t = mode == ListMode::kTreeCounts ? kCountTitles : mode == ListMode::kTreeMixed ? kMixedTitles : kSizeTitles;
     title_line(t.a1, t.b1);
     title_line(t.a2, t.b2);
     spaces(s_.colornhead, c_.col1);
@@ -142,7 +143,7 @@ class Report {
     return c != 0 ? c : s_.colordefalt;
   }
 
-  void cell(uint64_t value, int width, uint8_t colour) { print_tree_size(value, width, colour, s_.sizeopt); }
+  void cell(uint64_t value, int width, uint8_t colour) { print_tree_size(value, width, colour, size_unit(s_)); }
 
   // The second line of a wide name: the prefix again, in a field as wide
   // as the name column and its divider.
@@ -180,8 +181,8 @@ class Report {
   }
 
   void cells(const TreeNode& n, uint8_t level) {
-    switch (s_.list_mode) {
-      case 4:
+    switch (list_mode(s_)) {
+      case ListMode::kTreeCounts:
         if (n.own_files == n.cum_files && n.own_dirs == n.cum_dirs) {
           spaces(level, 11);
           divider();
@@ -202,7 +203,7 @@ class Report {
           cell(n.cum_dirs, 10, level);
         }
         break;
-      case 5:
+      case ListMode::kTreeMixed:
         cell(n.cum_files, 9, level);
         put_text(level, "  ");
         divider();
@@ -253,12 +254,12 @@ TreeColumns tree_columns(bool redirected, int window_width) {
   return c;
 }
 
-void print_tree_size(uint64_t value, int width, uint8_t colour, uint8_t sizeopt) {
+void print_tree_size(uint64_t value, int width, uint8_t colour, SizeUnit unit) {
   char letter = 0;
-  if (sizeopt == 2) {
+  if (unit == SizeUnit::kMillions) {
     value /= 1000000;
     letter = 'M';
-  } else if (value > 999999999 || sizeopt == 1) {
+  } else if (value > 999999999 || unit == SizeUnit::kThousands) {
     value /= 1000;
     letter = 'K';
   }

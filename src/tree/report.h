@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/settings.h"
 #include "core/volume_info.h"
 #include "tree/tree_node.h"
 #include "tree/tree_options.h"
@@ -27,7 +28,7 @@ TreeColumns tree_columns(bool redirected, int window_width);
 // One number cell of width characters: in thousands ("K") from a billion
 // on or with sizeopt 1, in millions ("M") with sizeopt 2, the letter in the
 // colour with its intensity toggled.
-void print_tree_size(uint64_t value, int width, uint8_t colour, uint8_t sizeopt);
+void print_tree_size(uint64_t value, int width, uint8_t colour, SizeUnit unit);
 
 // The whole report of the tree whose top is root, read from dir.
 void print_tree_report(TreeNode& root, const std::string& dir, const VolumeInfo& volume, const TreeOptions& options);

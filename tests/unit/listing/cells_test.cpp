@@ -29,7 +29,7 @@ TEST(SizeFields, TwoColumnThresholdsTestTheSizeFirst) {
       {999, 1, "    0", 'K'},        {999, 2, "    0", 'M'},
   };
   for (const auto& c : cases) {
-    const SizeField f = size_field_2col(c.size, c.sizeopt);
+    const SizeField f = size_field_2col(c.size, static_cast<SizeUnit>(c.sizeopt));
     EXPECT_EQ(f.text, c.text) << c.size << " opt " << int(c.sizeopt);
     EXPECT_EQ(f.unit, c.unit) << c.size << " opt " << int(c.sizeopt);
   }
@@ -46,7 +46,7 @@ TEST(SizeFields, TwoColumnSizesSwitchUnitWhereMegabytesNoLongerFit) {
       {1000000000000000000ULL, 0, " 1000", 'P'},   {18446744073709551615ULL, 0, "18446", 'P'},
   };
   for (const auto& c : cases) {
-    const SizeField f = size_field_2col(c.size, c.sizeopt);
+    const SizeField f = size_field_2col(c.size, static_cast<SizeUnit>(c.sizeopt));
     EXPECT_EQ(f.text, c.text) << c.size << " opt " << int(c.sizeopt);
     EXPECT_EQ(f.unit, c.unit) << c.size << " opt " << int(c.sizeopt);
   }
@@ -60,7 +60,7 @@ TEST(SizeFields, OneColumnUsesThousandsSeparators) {
       {18446744073709551615ULL, 0, "18,446,744,073,709,551,615 ", 0},  // wider than the field: not cut
   };
   for (const auto& c : cases) {
-    const SizeField f = size_field_1col(c.size, c.sizeopt);
+    const SizeField f = size_field_1col(c.size, static_cast<SizeUnit>(c.sizeopt));
     EXPECT_EQ(f.text, c.text) << c.size;
     EXPECT_EQ(f.unit, c.unit) << c.size;
   }

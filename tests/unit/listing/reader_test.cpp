@@ -260,7 +260,7 @@ TEST(ReadFiles, StatusReadAfterTheNamesGivesTheSameRecords) {
           ReadOptions o = read_options(run().settings, run().colors);
           o.show_all = show_all;
           o.files_only = files_only;
-          o.fdate_option = 1;
+          o.file_time = FileTime::kAccess;
           o.threads = threads;
           bool wide_full = false;
           bool wide_deferred = false;

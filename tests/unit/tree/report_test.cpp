@@ -243,7 +243,7 @@ TEST_F(TreeReport, SizeCellThresholds) {
       {2, 2500000, 9, "       2M"},         {0, 123456789, 9, "123,456,789"},  // too wide: printed whole
   };
   for (const Case& c : cases) {
-    print_tree_size(c.value, c.width, 6, c.sizeopt);
+    print_tree_size(c.value, c.width, 6, static_cast<SizeUnit>(c.sizeopt));
     flush_output();
     EXPECT_EQ(p.services.out, c.text) << c.value;
     p.services.out.clear();
