@@ -7,7 +7,7 @@
 #include <string>
 
 #include "config/config_file.h"
-#include "console/output.h"
+#include "console/messages.h"
 #include "core/run_state.h"
 #include "diag/error_text.h"
 #include "platform/file_system.h"
@@ -30,8 +30,6 @@ const ext_color_pair default_ext_colors[] = {
 };
 
 const uint8_t default_level_colors[] = {3, 4, 5, 6, 7, 8, 9, 10, 3, 4, 5, 6, 7, 8, 9, 10, 3, 4, 5, 6};
-
-constexpr uint8_t kFailureColor = 10;
 
 // A setting's line: the key, its value and what follows it (the padding
 // and comment included).
@@ -98,17 +96,11 @@ std::string default_text() {
 
 // The two lines that say where the file could not be made and why: the
 // system's text for the error of the step that failed.
-//
-// The options that turn colour mode off for redirected output have not been
-// read yet, so for a file or pipe the two lines go out plain here: escape
-// sequences must not land in a redirected stream.
+// They are a warning, not the report: standard error, uncoloured.
 void report_failure(const std::string& path, uint32_t error) {
   if (error == 0) return;
-  const uint8_t color = run().settings.color;
-  if (is_redirected()) run().settings.color = 0;
-  put_text(kFailureColor, "path [" + path + "]\n");
-  put_text(kFailureColor, std::string("FindFirst: ") + last_error_text(error) + "\n");
-  run().settings.color = color;
+  write_message("path [" + path + "]");
+  write_message(std::string("FindFirst: ") + last_error_text(error));
 }
 
 }  // namespace

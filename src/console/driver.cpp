@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "console/messages.h"
 #include "console/output.h"
 #include "console/terminal_text.h"
 #include "core/run_state.h"
@@ -91,8 +92,7 @@ void ctrl_handler(uint32_t /*event*/) {
 }
 
 [[noreturn]] void handle_failure(const char* what, uint32_t error) {
-  stdout_write(std::string(what) + last_error_text(error) + "\n");
-  flush_output();
+  write_message(std::string(what) + last_error_text(error));
   throw FatalCondition{ExitStatus::kNoConsole};
 }
 
@@ -265,6 +265,38 @@ void dputnchar(char ch, uint8_t attr, int count) {
     repeated.assign(static_cast<size_t>(count), ch);
   }
   dputs(repeated);
+}
+
+void dfollow_foreign_text(std::string_view text) {
+  auto& s = run().console.screen;
+  const int w = s.size.x;
+  if (w <= 0 || s.size.y <= 0) return;
+  int x = s.cursor.x;
+  int y = s.cursor.y;
+  const auto down = [&] {
+    x = 0;
+    if (y < s.size.y - 1) ++y;  // on the last row the terminal scrolled itself
+  };
+  for (size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    if (c == '\n') {
+      down();
+      ++i;
+      continue;
+    }
+    if (c == '\r') {
+      x = 0;
+      ++i;
+      continue;
+    }
+    const Glyph g = glyph_at(text, i);
+    if (x + g.columns > w) down();
+    x += g.columns;
+    i += g.len;
+  }
+  if (x >= w) down();
+  s.cursor = platform::Coord{static_cast<int16_t>(x), static_cast<int16_t>(y)};
+  sync_cursor();
 }
 
 void dnewline() { line_advance(run().console.screen.cursor.x == run().console.screen.size.x); }

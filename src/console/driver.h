@@ -25,5 +25,8 @@ void dreturn();
 void dclreol();
 void dclrscr();
 int get_key();
+// Text another stream (standard error) wrote on the same terminal: the
+// tracked cursor moves on as the terminal moved it, scrolling included.
+void dfollow_foreign_text(std::string_view text);
 
 }  // namespace kova

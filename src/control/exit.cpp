@@ -1,5 +1,8 @@
 #include "control/exit.h"
 
+#include <string>
+
+#include "console/messages.h"
 #include "console/output.h"
 
 namespace kova {
@@ -18,22 +21,17 @@ const char* message(ExitStatus status) {
 void error_exit(ExitStatus status, const char* name) {
   if (status != ExitStatus::kOk) {
     const char* msg = message(status);
-    // The name is the user's filespec, or the path it resolved to: on a
-    // terminal its control characters must not act as escape sequences.
-    if (name != nullptr) {
-      stdout_write_name(name);
-      stdout_write(": ");
-    }
-    stdout_write(msg);
-    stdout_write("\n");
+    // The name is the user's filespec, or the path it resolved to.
+    std::string text;
+    if (name != nullptr) text = std::string(name) + ": ";
+    write_message(text + msg);
   }
   finish_output();
   throw ExitRequest{status};
 }
 
 void fail_with(ExitStatus status, const std::string& text) {
-  stdout_write_name(text);  // may echo the user's token
-  stdout_write("\n");
+  write_message(text);  // may echo the user's token
   finish_output();
   throw ExitRequest{status};
 }

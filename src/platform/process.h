@@ -25,6 +25,8 @@ class Process {
   // Standard output is a terminal or console device (plain output to it still
   // must not carry control characters of names).
   virtual bool stdout_is_terminal() = 0;
+  // Standard error is a terminal or console device.
+  virtual bool stderr_is_terminal() = 0;
   // The folder for the user's configuration file where the system has one
   // (POSIX: $XDG_CONFIG_HOME/kova or ~/.config/kova); empty on Windows.
   virtual std::string user_config_dir() = 0;

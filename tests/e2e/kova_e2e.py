@@ -332,11 +332,12 @@ class Terminal:
             self.running = True
         self.tmux("new-session", "-d", "-s", name, "-x", str(cols), "-y", str(rows), command)
 
-    def start(self, args, cwd, rows=30, cols=100, env=None, stdout=None):
+    def start(self, args, cwd, rows=30, cols=100, env=None, stdout=None, stderr_shown=False):
         """Runs the program with the test's environment in a new window.
         When it ends, its status goes to a file and END is printed where the
         cursor stands, in whatever colours the terminal is left; the window
-        stays open until close() or the session's own end."""
+        stays open until close() or the session's own end. Standard error
+        is dropped unless stderr_shown: then it reaches the same terminal."""
         self.count += 1
         name = "s%d" % self.count
         status_file = os.path.join(self.kova.home, "%s-%s.status" % (self.tag, name))
@@ -355,8 +356,9 @@ class Terminal:
             # The terminal's modes before and after, to compare.
             # A trap (not an ignore, which the program would inherit) keeps the
             # shell alive through an interrupt of the program.
-            f.write("%scd %s\ntrap true INT QUIT\nstty -g >%s.before\n%s 2>/dev/null\nst=$?\nstty -g >%s.after\n"
+            f.write("%scd %s\ntrap true INT QUIT\nstty -g >%s.before\n%s\nst=$?\nstty -g >%s.after\n"
                     "echo $st >%s.tmp && mv %s.tmp %s\nprintf '%s'\nexec sleep 600\n" % (
-                        exports, shlex.quote(cwd), q, command, q, q, q, q, END))
+                        exports, shlex.quote(cwd), q, command if stderr_shown else command + " 2>/dev/null", q, q, q, q,
+                        END))
         self.new_window(name, rows, cols, "sh " + shlex.quote(script))
         return Window(self, name, status_file)

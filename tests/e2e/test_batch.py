@@ -76,6 +76,11 @@ class BatchListing(unittest.TestCase):
         self.assertEqual(err, "")
         return status, out
 
+    def failure(self, args):
+        """A run that fails: (status, its standard output, its message as text)."""
+        status, out, err = self.kova.run(args, cwd=self.fx.root)
+        return status, out, normalise(err.encode("utf-8"), self.fx.root) + "\n"
+
     def listing(self, args, cwd=None):
         status, out = self.run_kova(["-b"] + args, cwd)
         self.assertEqual(status, 0)
@@ -186,12 +191,12 @@ class BatchListing(unittest.TestCase):
         self.assertEqual(self.listing(["*."]), expected)
 
     def test_missing_file_is_status_2_with_the_full_path(self):
-        status, out = self.run_kova(["-b", "nope.txt"])
-        self.assertEqual(status, 2)
-        self.assertEqual(normalise(out, self.fx.root), "<ROOT>/nope.txt: Invalid drive or path specified\n")
-        status, out = self.run_kova(["-b", "beta.txt", "nodir" + os.sep + "x"])
-        self.assertEqual(status, 2)
-        self.assertEqual(normalise(out, self.fx.root), "<ROOT>/nodir/x: Invalid drive or path specified\n")
+        # The message goes to standard error: a script made with -b > x.sh
+        # must not carry it.
+        self.assertEqual(self.failure(["-b", "nope.txt"]),
+                         (2, b"", "<ROOT>/nope.txt: Invalid drive or path specified\n"))
+        self.assertEqual(self.failure(["-b", "beta.txt", "nodir" + os.sep + "x"]),
+                         (2, b"", "<ROOT>/nodir/x: Invalid drive or path specified\n"))
 
     def test_wildcard_in_a_missing_directory_lists_nothing(self):
         status, out = self.run_kova(["-b", os.path.join("nodir", "*.txt")])
@@ -203,17 +208,14 @@ class BatchListing(unittest.TestCase):
         through = os.path.join("beta.txt", "*")
         status, out = self.run_kova(["-b", through])
         self.assertEqual((status, out), (0, b""))
-        status, out = self.run_kova(["-b", os.path.join("beta.txt", "x")])
-        self.assertEqual(status, 2)
-        self.assertEqual(normalise(out, self.fx.root), "<ROOT>/beta.txt/x: Invalid drive or path specified\n")
+        self.assertEqual(self.failure(["-b", os.path.join("beta.txt", "x")]),
+                         (2, b"", "<ROOT>/beta.txt/x: Invalid drive or path specified\n"))
 
     def test_limits(self):
-        status, out = self.run_kova(["-b"] + ["*.%d" % i for i in range(21)])
-        self.assertEqual(status, 2)
-        self.assertEqual(normalise(out, self.fx.root), "*.20: Too many filespecs (at most 20)\n")
-        status, out = self.run_kova(["-b", "[" + "p" * 40])
-        self.assertEqual(status, 2)
-        self.assertEqual(normalise(out, self.fx.root), "Batch prefix too long (at most 39 characters)\n")
+        self.assertEqual(self.failure(["-b"] + ["*.%d" % i for i in range(21)]),
+                         (2, b"", "*.20: Too many filespecs (at most 20)\n"))
+        self.assertEqual(self.failure(["-b", "[" + "p" * 40]),
+                         (2, b"", "Batch prefix too long (at most 39 characters)\n"))
 
     @unittest.skipIf(is_wine(), "the console tests cover the Windows build in a pty")
     def test_control_character_never_reaches_a_terminal_raw(self):

@@ -103,12 +103,13 @@ class ConfigFile(unittest.TestCase):
                 f.write(b"x")
             env = {"XDG_CONFIG_HOME": os.path.join(blocker, "cfg")}
             shown = os.path.join(blocker, "cfg", "kova", "kova.ini")
-        status, out = self.run_kova([], env=env)
+        status, out, err = self.kova.run(["-b"], cwd=self.fx.root, env=env)
         self.assertEqual(status, 0)
-        lines = out.split("\n")
+        # A warning on standard error: the listing alone on standard output.
+        lines = err.split("\n")
         self.assertEqual(lines[0], "path [%s]" % shown)
         self.assertTrue(lines[1].startswith("FindFirst: ") and len(lines[1]) > len("FindFirst: "), lines[1])
-        self.assertIn("small.txt", out)  # and it still lists
+        self.assertEqual(out.replace(b"\r\n", b"\n"), b"big.txt\nmid.txt\nsmall.txt\nx.tmp\n")
 
 
 @unittest.skipUnless(shutil.which("tmux"), "tmux is not installed")
@@ -127,9 +128,10 @@ class ConfigOnAConsole(unittest.TestCase):
         self.kova.cleanup()
         self.fx.cleanup()
 
-    def screen(self, args, config_home):
+    def screen(self, args, config_home, stderr_shown=False):
         """The screen once the run (from a cleared screen) has ended."""
-        return self.terminal.start(args, self.fx.root, env={"XDG_CONFIG_HOME": config_home}).finished()
+        return self.terminal.start(args, self.fx.root, env={"XDG_CONFIG_HOME": config_home},
+                                   stderr_shown=stderr_shown).finished()
 
     def test_the_first_run_already_colours_by_extension(self):
         s = self.screen(["-p"], self.kova.config_home)
@@ -137,7 +139,7 @@ class ConfigOnAConsole(unittest.TestCase):
         self.assertEqual(s.style("prog.exe")[0], fg_code(12))
         self.assertEqual(s.style("other.zzz")[0], fg_code(6))
 
-    def test_the_failure_lines_are_shown_in_colour_10(self):
+    def test_the_failure_lines_stay_on_the_screen_above_the_listing(self):
         if is_wine():
             os.makedirs(os.path.join(os.path.dirname(self.kova.exe), "kova.ini"))
             config_home = self.kova.config_home
@@ -146,9 +148,12 @@ class ConfigOnAConsole(unittest.TestCase):
             with open(blocker, "wb") as f:
                 f.write(b"x")
             config_home = os.path.join(blocker, "cfg")
-        s = self.screen(["-p", "-c"], config_home)
-        self.assertEqual(s.style("path [")[0], fg_code(10))
-        self.assertEqual(s.style("FindFirst: ")[0], fg_code(10))
+        s = self.screen(["-p", "-c"], config_home, stderr_shown=True)
+        # Standard error is the same terminal: the listing is drawn below the
+        # two lines, not over them.
+        path_row = s.locate("path [")[0]
+        self.assertEqual(s.locate("FindFirst: ")[0], path_row + 1)
+        self.assertGreater(s.locate("read.txt")[0], path_row + 1)
         self.assertEqual(s.style("read.txt")[0], fg_code(6))  # no rules at all
 
 

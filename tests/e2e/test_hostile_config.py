@@ -88,9 +88,9 @@ class HostileConfig(unittest.TestCase):
             resource.setrlimit(resource.RLIMIT_FSIZE, (1024, 1024))
 
         proc = subprocess.run(self.kova.command(["-b"]), cwd=self.fx.root, env=self.kova.env(),
-                              stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                              stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                               timeout=60, preexec_fn=small_files_only)
-        out = proc.stdout.replace(b"\r\n", b"\n").decode("latin-1").split("\n")
+        out = proc.stderr.replace(b"\r\n", b"\n").decode("latin-1").split("\n")
         self.assertEqual(proc.returncode, 0)
         self.assertTrue(out[0].startswith("path [") and out[0].endswith("kova.ini]"), out)
         self.assertTrue(out[1].startswith("FindFirst: ") and len(out[1]) > len("FindFirst: "), out)
@@ -106,13 +106,13 @@ class HostileConfig(unittest.TestCase):
         target = os.path.join(self.kova.home, "elsewhere.ini")
         os.makedirs(os.path.dirname(self.config_path()), exist_ok=True)
         os.symlink(target, self.config_path())
-        status, out, _ = self.run_kova(["-b"])
+        status, out, err = self.run_kova(["-b"])
         self.assertEqual(status, 0)
         self.assertFalse(os.path.exists(target))
         self.assertTrue(os.path.islink(self.config_path()))
         self.assertEqual([e for e in self.config_folder_entries() if ".new-" in e], [])
-        self.assertTrue(out.startswith("path ["), out)
-        self.assertTrue(out.endswith(NAMES), out)
+        self.assertTrue(err.startswith("path ["), err)
+        self.assertEqual(out, NAMES)
 
 
     @unittest.skipIf(is_wine(), "the Windows build reads the listed folder's file as before")

@@ -47,7 +47,10 @@ class OutputErrors(unittest.TestCase):
         self.assertEqual(proc.returncode, 1)
         err = "\n".join(line for line in proc.stderr.decode("utf-8", "replace").splitlines()
                         if "Read access denied for device" not in line)
-        self.assertTrue(err.startswith("kova: write error: "), err)
+        # Found missing at start or when the first write fails: said on
+        # standard error either way.
+        self.assertTrue(err.startswith("kova: write error: ") or err.startswith("GetStdHandle(STD_OUTPUT_HANDLE): "),
+                        err)
 
     @unittest.skipIf(is_wine(), "a non-blocking pipe is a POSIX matter")
     def test_a_non_blocking_pipe_that_lags_gets_everything(self):

@@ -71,6 +71,7 @@ class FakeServices final : public platform::Diagnostics,
   std::map<std::string, std::string> env;
   std::map<uint32_t, std::string> error_texts;
   bool terminal = false;
+  bool err_terminal = false;  // standard error is a terminal
   std::string config_dir;  // user_config_dir()
   unsigned cpus = 4;       // usable_cpus()
   // Keyed by the entry's directory and name run together; a missing key
@@ -94,6 +95,7 @@ class FakeServices final : public platform::Diagnostics,
   }
   void write_stderr(std::string_view bytes) override { err.append(bytes); }
   bool stdout_is_terminal() override { return terminal; }
+  bool stderr_is_terminal() override { return err_terminal; }
   std::string user_config_dir() override { return config_dir; }
   unsigned usable_cpus() override { return cpus; }
 

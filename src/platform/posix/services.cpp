@@ -22,6 +22,7 @@ class PosixProcess final : public Process {
   Status write_stdout(std::string_view bytes) override;
   void write_stderr(std::string_view bytes) override;
   bool stdout_is_terminal() override;
+  bool stderr_is_terminal() override;
   std::string user_config_dir() override;
   unsigned usable_cpus() override { return posix::usable_cpus(); }
 };
@@ -79,6 +80,7 @@ void PosixProcess::write_stderr(std::string_view bytes) {
 }
 
 bool PosixProcess::stdout_is_terminal() { return isatty(STDOUT_FILENO) == 1; }
+bool PosixProcess::stderr_is_terminal() { return isatty(STDERR_FILENO) == 1; }
 
 std::string PosixProcess::user_config_dir() {
   const char* xdg = std::getenv("XDG_CONFIG_HOME");

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/errors.h"
@@ -24,6 +25,7 @@ class WinProcess final : public Process {
   Status write_stdout(std::string_view bytes) override;
   void write_stderr(std::string_view bytes) override;
   bool stdout_is_terminal() override;
+  bool stderr_is_terminal() override;
   // Windows keeps the configuration beside the program.
   std::string user_config_dir() override { return {}; }
   unsigned usable_cpus() override;
@@ -98,18 +100,30 @@ Status WinProcess::write_stdout(std::string_view bytes) {
   return ok_status();
 }
 
+// In text mode too, as the C runtime writes standard error.
 void WinProcess::write_stderr(std::string_view bytes) {
   HANDLE h = GetStdHandle(STD_ERROR_HANDLE);
   if (h == INVALID_HANDLE_VALUE || h == nullptr) return;
+  std::string text;
+  text.reserve(bytes.size() + 8);
+  for (const char c : bytes) {
+    if (c == '\n') text.push_back('\r');
+    text.push_back(c);
+  }
   DWORD written = 0;
-  WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
 }
 
-bool WinProcess::stdout_is_terminal() {
-  HANDLE h = GetStdHandle(STD_OUTPUT_HANDLE);
+namespace {
+bool is_char_device(DWORD which) {
+  HANDLE h = GetStdHandle(which);
   if (h == INVALID_HANDLE_VALUE || h == nullptr) return false;
   return GetFileType(h) == FILE_TYPE_CHAR;
 }
+}  // namespace
+
+bool WinProcess::stdout_is_terminal() { return is_char_device(STD_OUTPUT_HANDLE); }
+bool WinProcess::stderr_is_terminal() { return is_char_device(STD_ERROR_HANDLE); }
 
 // The CPUs of the process's affinity mask (its processor group: a process
 // runs in one group unless it asks for more).

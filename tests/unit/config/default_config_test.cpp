@@ -175,7 +175,7 @@ TEST(DefaultConfig, AnExistingFileIsNeverReplaced) {
   write_default_config(run().ini_write_path, 5);  // why reading it failed
   flush_output();
   EXPECT_EQ(text_of(p, run().ini_write_path), "sort=2\n");
-  EXPECT_EQ(p.services.out, "path [C:\\BIN\\kova.ini]\nFindFirst: Access is denied.\r\n");
+  EXPECT_EQ(p.services.err, "path [C:\\BIN\\kova.ini]\nFindFirst: Access is denied.\n");
 }
 
 TEST(ConfigRun, FirstRunWritesBesideTheExecutableAndColoursByExtension) {
@@ -249,7 +249,9 @@ TEST(ConfigRun, WhereTheDefaultFileGoes) {
   }
 }
 
-TEST(ConfigRun, AFileThatCannotBeWrittenIsReportedInColour10) {
+// A warning, not part of the report: on standard error, never drawn on the
+// screen the report owns.
+TEST(ConfigRun, AFileThatCannotBeWrittenIsReportedOnStandardError) {
   fake::FakePlatform p;
   p.console.attach(80, 25);
   p.fs.add_dir("C:\\BIN");
@@ -257,21 +259,22 @@ TEST(ConfigRun, AFileThatCannotBeWrittenIsReportedInColour10) {
   p.fs.add_file("C:\\WORK\\A.TXT", 1);
   p.services.error_texts[5] = "Access is denied.\r\n";
   ASSERT_EQ(p.run({"C:\\BIN\\kova.exe", "-c"}), 0);
-  EXPECT_TRUE(screen_holds(p.console, "path [C:\\BIN\\kova.ini]", 10));
-  EXPECT_TRUE(screen_holds(p.console, "FindFirst: Access is denied.", 10));
+  EXPECT_EQ(p.services.err, "path [C:\\BIN\\kova.ini]\nFindFirst: Access is denied.\n");
+  EXPECT_FALSE(screen_holds(p.console, "path [C:\\BIN\\kova.ini]", 10));
   EXPECT_FALSE(p.fs.contains("C:\\BIN\\kova.ini"));
   EXPECT_EQ(run().colors.ext_rule_count, 0u);  // built-in settings only, and the listing goes on
   EXPECT_EQ(listed_colors().count("A.TXT"), 1u);
 }
 
-TEST(ConfigRun, TheFailureReportReachesRedirectedOutputPlain) {
+TEST(ConfigRun, TheFailureReportStaysOutOfRedirectedOutput) {
   fake::FakePlatform p;  // no console: standard output is a file
   p.fs.add_dir("C:\\BIN");
   p.fs.deny_writes_below("C:\\BIN", 5);
   p.fs.add_file("C:\\WORK\\A.TXT", 1);
   p.services.error_texts[5] = "Access is denied.\r\n";
   ASSERT_EQ(p.run({"C:\\BIN\\kova.exe", "-b"}), 0);
-  EXPECT_EQ(p.services.out, "path [C:\\BIN\\kova.ini]\nFindFirst: Access is denied.\r\nA.TXT\n");
+  EXPECT_EQ(p.services.out, "A.TXT\n");
+  EXPECT_EQ(p.services.err, "path [C:\\BIN\\kova.ini]\nFindFirst: Access is denied.\n");
 }
 
 // Whole or not at all: a write that fails part-way leaves no file that a
@@ -283,7 +286,7 @@ TEST(ConfigRun, AWriteThatFailsLeavesNoFileBehind) {
   p.services.error_texts[112] = "There is not enough space on the disk.\r\n";
   ASSERT_EQ(p.run({"C:\\BIN\\kova.exe", "-b"}), 0);
   EXPECT_FALSE(p.fs.contains("C:\\BIN\\kova.ini"));
-  EXPECT_EQ(p.services.out, "path [C:\\BIN\\kova.ini]\nFindFirst: There is not enough space on the disk.\r\n");
+  EXPECT_EQ(p.services.err, "path [C:\\BIN\\kova.ini]\nFindFirst: There is not enough space on the disk.\n");
 }
 
 // The folder that could not be made is the cause, not the missing file the
@@ -298,7 +301,7 @@ TEST(ConfigRun, AFolderThatCannotBeMadeIsTheCauseShown) {
   p.services.error_texts[platform::kErrorPathNotFound] = "The system cannot find the path specified.\r\n";
   p.services.error_texts[5] = "Access is denied.\r\n";
   ASSERT_EQ(p.run({"C:\\BIN\\kova.exe", "-b"}), 0);
-  EXPECT_EQ(p.services.out, "path [C:\\HOME\\CFG\\kova\\kova.ini]\nFindFirst: Access is denied.\r\n");
+  EXPECT_EQ(p.services.err, "path [C:\\HOME\\CFG\\kova\\kova.ini]\nFindFirst: Access is denied.\n");
 }
 
 // A kova.ini in the listed folder that others could have written is passed

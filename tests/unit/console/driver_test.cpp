@@ -85,8 +85,9 @@ TEST_F(Driver, MissingStandardHandlesEndTheRunWithStatusOne) {
     } catch (const FatalCondition& e) {
       EXPECT_EQ(e.status, ExitStatus::kNoConsole);
     }
-    EXPECT_EQ(q.services.out, std::string(output ? "GetStdHandle(STD_OUTPUT_HANDLE): " : "GetStdHandle(STD_INPUT_HANDLE): ") +
-                                  "The handle is invalid.\r\n");
+    EXPECT_EQ(q.services.out, "");
+    EXPECT_EQ(q.services.err, std::string(output ? "GetStdHandle(STD_OUTPUT_HANDLE): " : "GetStdHandle(STD_INPUT_HANDLE): ") +
+                                  "The handle is invalid.\n");
   }
 }
 
@@ -295,6 +296,38 @@ TEST_F(Driver, Utf8OutputCountsCharactersAndKeepsThemWholeAcrossTheWrap) {
   dputnchar('\xCD', 7, 3);  // the double line as UTF-8
   EXPECT_EQ(row(1), "x\xE2\x95\x90\xE2\x95\x90\xE2\x95\x90  ");
   EXPECT_EQ(tracked().x, 4);
+}
+
+}  // namespace
+}  // namespace kova
+
+namespace kova {
+namespace {
+
+// A message on standard error moves the terminal's cursor behind the
+// driver's back: the tracked cursor must follow, or the report would be
+// drawn over the message.
+TEST_F(Driver, AMessageOnTheSameTerminalMovesTheTrackedCursor) {
+  struct Case {
+    int16_t x, y;
+    const char* text;
+    int16_t want_x, want_y;
+  };
+  const Case cases[] = {
+      {3, 1, "abc\nxy\n", 0, 3},
+      {0, 4, "m\n", 0, 4},                         // the last row: the terminal scrolled itself
+      {5, 0, "0123456789012345678901234567890123456789", 5, 2},  // 15 + 20 + 5 columns
+      {0, 0, "01234567890123456789", 0, 1},        // a full row moves on at once
+  };
+  open(20, 5);
+  for (const auto& c : cases) {
+    dgotoxy(c.x, c.y);
+    dfollow_foreign_text(c.text);
+    EXPECT_EQ(tracked().x, c.want_x) << c.text;
+    EXPECT_EQ(tracked().y, c.want_y) << c.text;
+    EXPECT_EQ(p.console.real_cursor().x, c.want_x) << c.text;
+    EXPECT_EQ(p.console.real_cursor().y, c.want_y) << c.text;
+  }
 }
 
 }  // namespace

@@ -80,7 +80,8 @@ TEST(AddFilespec, InvalidEndsTheRunWithTheFullPath) {
   for (const auto& c : cases) {
     fake::FakePlatform p;
     EXPECT_EQ(add_status(p, c.input), 2) << c.input;
-    EXPECT_EQ(p.services.out, c.message) << c.input;
+    EXPECT_EQ(p.services.err, c.message) << c.input;
+    EXPECT_EQ(p.services.out, "") << c.input;
     EXPECT_EQ(run().specs.filespec_count, 0u);
   }
   {
@@ -88,7 +89,7 @@ TEST(AddFilespec, InvalidEndsTheRunWithTheFullPath) {
     // the message names the quote-free text.
     fake::FakePlatform p;
     EXPECT_EQ(add_status(p, "\"" + long_name + "\""), 2);
-    EXPECT_EQ(p.services.out, long_name + ": Invalid drive or path specified\n");
+    EXPECT_EQ(p.services.err, long_name + ": Invalid drive or path specified\n");
   }
   {
     // A directory whose path fits, but not with "\*" appended.
@@ -96,7 +97,7 @@ TEST(AddFilespec, InvalidEndsTheRunWithTheFullPath) {
     const std::string dir = "C:\\WORK\\" + std::string(259 - 8 - 1, 'd');  // 258 characters
     p.fs.add_dir(dir);
     EXPECT_EQ(add_status(p, dir), 2);
-    EXPECT_EQ(p.services.out, dir + "\\*: Invalid drive or path specified\n");
+    EXPECT_EQ(p.services.err, dir + "\\*: Invalid drive or path specified\n");
   }
   {
     // A current directory without a drive letter longer than 249 characters.
@@ -113,7 +114,7 @@ TEST(AddFilespec, TwentySlotsAtMost) {
   for (int i = 0; i < 20; ++i) add_filespec("*." + std::to_string(i));
   EXPECT_EQ(run().specs.filespec_count, 20u);
   EXPECT_EQ(add_status(p, "*.x"), 2);
-  EXPECT_EQ(p.services.out, "*.x: Too many filespecs (at most 20)\n");
+  EXPECT_EQ(p.services.err, "*.x: Too many filespecs (at most 20)\n");
   EXPECT_EQ(run().specs.filespec_count, 20u);
   EXPECT_EQ(run().specs.filespec_list.size(), 20u);
 }
@@ -123,7 +124,7 @@ TEST(AddFilespec, TwentyFirstOnTheCommandLineStopsBeforeAnyListing) {
   std::vector<std::string> args = {"kova", "-b"};
   for (int i = 0; i < 21; ++i) args.push_back("*." + std::to_string(i));
   EXPECT_EQ(p.run(args), 2);
-  EXPECT_EQ(p.services.out, "*.20: Too many filespecs (at most 20)\n");
+  EXPECT_EQ(p.services.err, "*.20: Too many filespecs (at most 20)\n");
 }
 
 // -x brings four patterns of its own: past the limit, the message names
@@ -133,7 +134,7 @@ TEST(AddFilespec, ExecutablesOnlyPastTheLimitNamesTheOption) {
   std::vector<std::string> args = {"kova", "-b", "-x"};
   for (int i = 0; i < 17; ++i) args.push_back("*." + std::to_string(i));
   EXPECT_EQ(p.run(args), 2);
-  EXPECT_EQ(p.services.out, "-x: Too many filespecs (at most 20)\n");
+  EXPECT_EQ(p.services.err, "-x: Too many filespecs (at most 20)\n");
   args.resize(3 + 16);
   fake::FakePlatform q;
   EXPECT_EQ(q.run(args), 0);
@@ -143,7 +144,7 @@ TEST(AddFilespec, MissingFileOnTheCommandLine) {
   fake::FakePlatform p;
   p.fs.add_file("C:\\WORK\\a.txt");
   EXPECT_EQ(p.run({"kova", "-b", "a.txt", "nope.txt", "-s"}), 2);
-  EXPECT_EQ(p.services.out, "C:\\WORK\\nope.txt: Invalid drive or path specified\n");
+  EXPECT_EQ(p.services.err, "C:\\WORK\\nope.txt: Invalid drive or path specified\n");
   EXPECT_EQ(run().settings.sort, 1) << "tokens after the invalid filespec are never looked at";
 }
 
@@ -153,8 +154,8 @@ TEST(AddFilespec, MissingFileOnTheCommandLine) {
 namespace kova {
 namespace {
 
-// The message echoes what the user typed: on a terminal its control
-// characters must not act; a file keeps the bytes.
+// The message echoes what the user typed: on a terminal (standard error's)
+// its control characters must not act; a file keeps the bytes.
 TEST(AddFilespec, MessagesCannotSendControlsToATerminal) {
   struct Case {
     std::vector<std::string> args;
@@ -168,17 +169,17 @@ TEST(AddFilespec, MessagesCannotSendControlsToATerminal) {
   };
   for (const auto& c : cases) {
     fake::FakePlatform p;
-    p.services.terminal = c.terminal;
+    p.services.err_terminal = c.terminal;
     EXPECT_EQ(p.run(c.args), 2);
-    EXPECT_EQ(p.services.out, c.message);
+    EXPECT_EQ(p.services.err, c.message);
   }
   fake::FakePlatform p;
-  p.services.terminal = true;
+  p.services.err_terminal = true;
   std::vector<std::string> args = {"kova"};
   for (int i = 0; i < 20; ++i) args.push_back("*." + std::to_string(i));
   args.push_back("*.\x1b[2J");
   EXPECT_EQ(p.run(args), 2);
-  EXPECT_EQ(p.services.out, "*.?[2J: Too many filespecs (at most 20)\n");
+  EXPECT_EQ(p.services.err, "*.?[2J: Too many filespecs (at most 20)\n");
 }
 
 }  // namespace

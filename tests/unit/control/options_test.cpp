@@ -131,23 +131,23 @@ TEST(OptionTokens, LimitsOfTheTextBuffers) {
     EXPECT_EQ(run().batch_prefix, ok39);
     EXPECT_EQ(run().batch_suffix, ok39);
     EXPECT_EQ(exit_status([] { parse_option_token(("[" + std::string(40, 'p')).c_str()); }), 2);
-    EXPECT_EQ(p.services.out, "Batch prefix too long (at most 39 characters)\n");
+    EXPECT_EQ(p.services.err, "Batch prefix too long (at most 39 characters)\n");
   }
   {
     fake::FakePlatform p;
     EXPECT_EQ(exit_status([] { parse_option_token(("]" + std::string(40, 's')).c_str()); }), 2);
-    EXPECT_EQ(p.services.out, "Batch suffix too long (at most 39 characters)\n");
+    EXPECT_EQ(p.services.err, "Batch suffix too long (at most 39 characters)\n");
   }
   {
     fake::FakePlatform p;
     // 1023 characters fit the token buffer; the pattern then fails only as a path.
     EXPECT_EQ(exit_status([] { parse_option_token(("*" + std::string(1022, 'a')).c_str()); }), 2);
-    EXPECT_NE(p.services.out.find(": Invalid drive or path specified\n"), std::string::npos);
+    EXPECT_NE(p.services.err.find(": Invalid drive or path specified\n"), std::string::npos);
   }
   {
     fake::FakePlatform p;
     EXPECT_EQ(exit_status([] { parse_option_token(std::string(1024, 'a').c_str()); }), 2);
-    EXPECT_EQ(p.services.out, "Filespec too long (at most 1023 characters)\n");
+    EXPECT_EQ(p.services.err, "Filespec too long (at most 1023 characters)\n");
   }
   {
     fake::FakePlatform p;
@@ -177,7 +177,7 @@ TEST(CommandLine, EmptyPieceIsAnEmptyFilespec) {
   EXPECT_EQ(exit_status([&] { parse_command_line(0, 1, args); }), 2);
   EXPECT_EQ(run().settings.sort, 2);
   EXPECT_EQ(run().settings.reverse, 0) << "the run ends at the empty piece";
-  EXPECT_EQ(p.services.out, ": Invalid drive or path specified\n");
+  EXPECT_EQ(p.services.err, ": Invalid drive or path specified\n");
 }
 
 TEST(CommandLine, EmptyPiecesInADriveLessDirectoryListIt) {

@@ -1,0 +1,40 @@
+#include "console/messages.h"
+
+#include <string>
+
+#include "console/driver.h"
+#include "console/output.h"
+#include "console/terminal_text.h"
+#include "core/run_state.h"
+#include "platform/console.h"
+#include "platform/platform.h"
+#include "platform/process.h"
+
+namespace kova {
+
+void write_message(std::string_view text) {
+  // The report so far comes first, on a shared terminal as in a log that
+  // takes both streams.
+  flush_output();
+  platform::console().flush();
+  const bool terminal = platform::process().stderr_is_terminal();
+  std::string line;
+  if (terminal) {
+    append_safe(line, text, utf8_output(), true);
+  } else {
+    line.assign(text);  // a log keeps the bytes of a name
+  }
+  // A system text may end in CR: the line end is the platform's alone.
+  std::string shown;
+  shown.reserve(line.size() + 1);
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '\r' && (i + 1 == line.size() || line[i + 1] == '\n')) continue;
+    shown.push_back(line[i]);
+  }
+  shown.push_back('\n');
+  platform::process().write_stderr(shown);
+  const bool drawing = run().settings.color != 0 && !run().console.redirected;
+  if (drawing && terminal) dfollow_foreign_text(shown);
+}
+
+}  // namespace kova
