@@ -48,10 +48,13 @@ std::string frame_text(std::string_view cp437) {
 }
 
 // Fixed texts carry line breaks of their own; anything else that could
-// move a terminal's cursor is shown as '?'.
+// move a terminal's cursor is shown as '?'. Reports are shown so wherever
+// they go: a file or pipe is often read on a terminal later (cat, less),
+// and a row must not be split by a name. Only batch lines keep the bytes
+// as read, for scripts.
 template <typename Sink>
-void with_safe_text(std::string_view text, bool terminal, bool keep_breaks, Sink sink) {
-  if (terminal && needs_safety(text, run().output.utf8, keep_breaks)) {
+void with_safe_text(std::string_view text, bool keep_breaks, Sink sink) {
+  if (needs_safety(text, run().output.utf8, keep_breaks)) {
     std::string safe;
     safe.reserve(text.size());
     append_safe(safe, text, run().output.utf8, keep_breaks);
@@ -62,11 +65,11 @@ void with_safe_text(std::string_view text, bool terminal, bool keep_breaks, Sink
 }
 
 // The same, appended straight to the output buffer (no copy of the safe
-// form); the caller sees to the flush.
-void append_shown(std::string_view text, bool terminal, bool keep_breaks) {
+// form); the caller sees to the flush. terminal false keeps the bytes.
+void append_shown(std::string_view text, bool terminal) {
   OutputState& o = run().output;
-  if (terminal && needs_safety(text, o.utf8, keep_breaks)) {
-    append_safe(o.out, text, o.utf8, keep_breaks);
+  if (terminal && needs_safety(text, o.utf8, false)) {
+    append_safe(o.out, text, o.utf8, false);
   } else {
     o.out.append(text);
   }
@@ -107,10 +110,10 @@ void put_text(uint8_t attr, std::string_view text) {
   if (colour()) {
     flush_output();
     set_text_attr(attr);
-    with_safe_text(text, true, true, [](std::string_view t) { dputs(t); });
+    with_safe_text(text, true, [](std::string_view t) { dputs(t); });
     return;
   }
-  with_safe_text(text, run().output.stdout_terminal, true, [](std::string_view t) {
+  with_safe_text(text, true, [](std::string_view t) {
     out_append(t);
     plain_advance(t);
   });
@@ -120,10 +123,10 @@ void put_field(uint8_t attr, std::string_view text, uint32_t width) {
   if (colour()) {
     flush_output();
     set_text_attr(attr);
-    with_safe_text(text, true, false, [width](std::string_view t) { dputsn(t, static_cast<int>(width)); });
+    with_safe_text(text, false, [width](std::string_view t) { dputsn(t, static_cast<int>(width)); });
     return;
   }
-  append_shown(text, run().output.stdout_terminal, false);
+  append_shown(text, true);
   flush_when_full();
   run().output.plain_col += static_cast<int>(width);
 }
@@ -166,7 +169,7 @@ void LinePiece::name(uint8_t attr, std::string_view text, uint32_t width) {
     put_field(attr, text, width);
     return;
   }
-  append_shown(text, run().output.stdout_terminal, false);
+  append_shown(text, true);
   columns_ += static_cast<int>(width);
 }
 
@@ -255,13 +258,13 @@ bool is_redirected() { return run().console.redirected; }
 void stdout_write(std::string_view bytes) { out_append(bytes); }
 
 void stdout_write_name(std::string_view name) {
-  append_shown(name, run().output.stdout_terminal, false);
+  append_shown(name, run().output.stdout_terminal);
   flush_when_full();
 }
 
 void stdout_write_line(std::string_view prefix, std::string_view name, std::string_view suffix) {
   const bool terminal = run().output.stdout_terminal;
-  for (std::string_view part : {prefix, name, suffix}) append_shown(part, terminal, false);
+  for (std::string_view part : {prefix, name, suffix}) append_shown(part, terminal);
   run().output.out.push_back('\n');
   flush_when_full();
 }

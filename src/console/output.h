@@ -13,8 +13,8 @@ void output_init();
 
 void put_char(uint8_t attr, char ch);
 void put_text(uint8_t attr, std::string_view text);
-// A name: len is text.size(), width its screen columns. Control characters
-// are shown as '?' on a terminal.
+// A name of width screen columns. Control characters are shown as '?'
+// wherever the report goes (console, terminal, file or pipe).
 void put_field(uint8_t attr, std::string_view text, uint32_t width);
 void put_repeat(uint8_t attr, char ch, int count);
 void put_rule(uint8_t attr, char ch);
@@ -54,7 +54,7 @@ class LinePiece {
 
   // Fixed text of printable ASCII: one column a byte.
   void text(uint8_t attr, std::string_view fixed);
-  // A name of width columns, shown safely on a terminal as put_field does.
+  // A name of width columns, shown safely as put_field does.
   void name(uint8_t attr, std::string_view text, uint32_t width);
   void blanks(uint8_t attr, int count);
   void done();

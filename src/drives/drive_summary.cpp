@@ -18,7 +18,7 @@ namespace kova {
 namespace {
 
 constexpr std::string_view kTitle =
-    "                               Disk Drive Summary                              \n\r";
+    "                               Disk Drive Summary                              \n";
 constexpr std::string_view kFreeTitles =
     "   file sys      total space          free space     [Cluster Size] UNC path \n";
 constexpr std::string_view kUsedTitles =
@@ -145,7 +145,7 @@ void show_drive_summary(const Settings& settings) {
   const std::string second = format_with_commas(sums.second);
   put_rule(settings.colorframe, '*');
   put_text(settings.colorxhead, std::string(13, ' ') + right_aligned(total, 18) + "  " + right_aligned(second, 18));
-  put_text(settings.colornhead, "  Total Physical space\n\r");
+  put_text(settings.colornhead, "  Total Physical space\n");
 }
 
 }  // namespace kova

@@ -18,7 +18,8 @@ void display_files(const FileList& list, const std::string& dir, const VolumeInf
   const ListingPage page{list, dir, volume, measure_list(list, volume.cluster_size)};
   if (list.empty()) {
     display_header(dir, volume, true);
-    put_text(settings.colordefalt, "No matching files found.\n\r");
+    put_text(settings.colordefalt, "No matching files found.");
+    new_line();
     display_footer(page.totals, volume);
     return;
   }

@@ -51,7 +51,9 @@ def parse(out):
     """The summary's lines as (drive, file system, total, second, rest) and
     the two sums; every line is checked against the fixed columns."""
     text = out.replace(b"\r\n", b"\n").decode("utf-8", "replace")
-    lines = [line.rstrip("\r") for line in text.split("\n")]
+    # Every line ends with the platform's line end alone, the last one too.
+    assert "\r" not in text and text.endswith("\n"), repr(text[-80:])
+    lines = text.split("\n")
     assert lines[0].startswith(" KOVA.EXE"), lines[0]
     body = lines[1:]
     form = 1 if body[3] == TITLES[1] else 2

@@ -213,7 +213,7 @@ GOLDEN_M_DOT_SUB_EMPTY = """\
 
 <ROOT>/empty/ 
 No matching files found.
-\r0 files: 0 <0>; Disk: <FREE> <<TOTAL>>
+0 files: 0 <0>; Disk: <FREE> <<TOTAL>>
 
 <ROOT>/sub/ 
     10 inner.txt   |                   |                   |                   
@@ -274,12 +274,10 @@ class Listing(unittest.TestCase):
     def run_kova(self, *args):
         status, out, err = self.kova.run(list(args), cwd=self.fx.root)
         self.assertEqual(status, 0, err)
-        if b"No matching files found." in out:
-            # The text ends "\n\r" on its own; Windows' text mode makes the
-            # line feed CR LF.
-            self.assertIn(b"found.\r\n\r" if is_wine() else b"found.\n\r", out)
         if is_wine():
             out = out.replace(b"\r\n", b"\n")
+        # The platform's line end and nothing else: no CR of its own.
+        self.assertNotIn(b"\r", out)
         self.check_padding(out.decode("latin-1"))
         text = self.volume_checked(self.frames(normalise(out, self.fx.root)))
         # The fixture's path differs in length between runs and builds: its

@@ -196,10 +196,14 @@ struct NameCase {
   const char* shown;
 };
 
-TEST_F(Routing, NamesCannotSendControlsToATerminal) {
+// A report read later from a file or pipe (cat, less) reaches a terminal
+// too; only batch lines keep the bytes.
+TEST_F(Routing, NamesCannotSendControlsToATerminalNorThroughAFile) {
   const NameCase cases[] = {
       {"a\x1b[2Jb", true, "a?[2Jb"},       // ESC: no sequence reaches the terminal
-      {"a\x1b[2Jb", false, "a\x1b[2Jb"},   // a file keeps the bytes
+      {"a\x1b]0;T\x07", false, "a?]0;T?"}, // nor a file or pipe
+      {"row\nsplit", false, "row?split"},  // a line feed never splits a row
+      {"cr\rx", false, "cr?x"},
       {"t\tx\x7f\n", true, "t?x??"},
       {"c1\xC2\x9Bx", true, "c1?x"},       // C1 control in UTF-8
       {"bad\x9B", true, "bad?"},           // a lone C1 byte
@@ -214,8 +218,24 @@ TEST_F(Routing, NamesCannotSendControlsToATerminal) {
     output_init();
     run().settings.color = 0;
     put_field(6, c.name, 5);
+    put_text(6, "|");
+    LinePiece piece;
+    piece.name(6, c.name, 5);
+    piece.done();
     flush_output();
-    EXPECT_EQ(q.services.out, c.shown) << c.name;
+    EXPECT_EQ(q.services.out, std::string(c.shown) + "|" + c.shown) << c.name;
+  }
+}
+
+TEST_F(Routing, BatchLinesKeepTheBytesForAFileAndAreSafeOnATerminal) {
+  for (const bool terminal : {false, true}) {
+    fake::FakePlatform q;
+    q.services.terminal = terminal;
+    console_init("t");
+    output_init();
+    stdout_write_line("del \"", "e\x1b]0;T\x07\n", "\"");
+    flush_output();
+    EXPECT_EQ(q.services.out, terminal ? "del \"e?]0;T??\"\n" : "del \"e\x1b]0;T\x07\n\"\n");
   }
 }
 

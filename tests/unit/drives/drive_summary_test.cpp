@@ -26,7 +26,7 @@ constexpr uint32_t kNotReady = 21;  // a drive without a medium
 
 const std::string kHead =
     "\n"
-    "                               Disk Drive Summary                              \n\r"
+    "                               Disk Drive Summary                              \n"
     "\n";
 const std::string kFreeTitles =
     "   file sys      total space          free space     [Cluster Size] UNC path \n"
@@ -75,7 +75,7 @@ TEST_F(DriveSummary, LocalAndNetworkDrivesWithTheirTotals) {
                             "e: NTFS               9,000,000           8,000,000  \\\\server\\share\n"
                             "f: NTFS                       7                   3  Network Drive\n"
                             "\n"
-                            "                500,107,863,016         123,457,039  Total Physical space\n\r");
+                            "                500,107,863,016         123,457,039  Total Physical space\n");
 }
 
 TEST_F(DriveSummary, UsedSpaceColumnAndItsSum) {
@@ -88,7 +88,7 @@ TEST_F(DriveSummary, UsedSpaceColumnAndItsSum) {
   EXPECT_NE(out.find("c: NTFS                  10,000               7,500  [  4096] undefined\n"), std::string::npos);
   EXPECT_NE(out.find("d: NTFS                   3,000                   0  [  4096] undefined\n"), std::string::npos);
   EXPECT_NE(out.find("e: NTFS                     100                  99  x\n"), std::string::npos);
-  EXPECT_NE(out.find("\n                         13,000               7,500  Total Physical space\n\r"),
+  EXPECT_NE(out.find("\n                         13,000               7,500  Total Physical space\n"),
             std::string::npos);
 }
 
@@ -143,7 +143,7 @@ TEST_F(DriveSummary, LongMountPointsStandOnTheirOwnLine) {
                      "/dev/sr0\n"
                      "   Unknown                                                    no media present\n"
                      "\n"
-                     "                          6,010               1,510  Total Physical space\n\r"),
+                     "                          6,010               1,510  Total Physical space\n"),
             std::string::npos)
       << out;
 }
@@ -176,7 +176,7 @@ TEST_F(DriveSummary, NoDriveListStillEndsInTheTotals) {
   p.volumes.drives_error = 5;
   EXPECT_EQ(summary(1), kHead + kFreeTitles +
                             "\n"
-                            "                              0                   0  Total Physical space\n\r");
+                            "                              0                   0  Total Physical space\n");
 }
 
 // In colour the rules are drawn across the window and each kind of line
