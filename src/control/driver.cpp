@@ -31,7 +31,6 @@
 #include "platform/process.h"
 #include "tree/tree.h"
 #include "util/path.h"
-#include "util/thread_pool.h"
 #include "util/wildcard.h"
 
 namespace kova {
@@ -148,7 +147,7 @@ void read_configuration() {
 
 void list_files(RunState& state) {
   ReadOptions options = read_options(state.settings, state.colors);
-  options.threads = worker_threads();
+  options.pool = &state.workers;
   bool wide_names = false;
   for (uint32_t i = state.specs.group_first; i <= state.specs.group_last; ++i) {
     wide_names |= read_files(state.specs.filespec_list[i], options, state.files).wide_names;
@@ -207,21 +206,13 @@ void list_groups(RunState& state) {
 
 namespace {
 
-// KOVA_THREADS: how many directories a tree scan reads at once (1 reads
-// them one after another, at most 256); the CPUs the process may use
-// when unset.
-unsigned scan_threads() {
-  const unsigned n = worker_threads();
-  return n != 0 ? n : std::min(platform::process().usable_cpus(), 256u);
-}
-
-TreeOptions tree_options(const RunState& state) {
+TreeOptions tree_options(RunState& state) {
   TreeOptions o;
   o.settings = state.settings;
   o.line_drawing = state.line_drawing;
   o.level_limit = state.level_limit;
   o.level_colors = state.colors.level_colors;
-  o.threads = scan_threads();
+  o.pool = &state.workers;
   o.query_volume = [](const std::string& dir) { return query_volume(dir); };
   o.show_banner = [] { show_banner(); };
   return o;
@@ -229,6 +220,9 @@ TreeOptions tree_options(const RunState& state) {
 
 void run_report(RunState& state) {
   const Settings& settings = state.settings;
+  // KOVA_THREADS (1: everything on the main thread), else the CPUs the
+  // process may use, counted when a stage first needs the pool.
+  state.workers = WorkerPool(worker_threads());
   if (settings.show_help != 0) {
     show_lines(help_lines);
   } else if (settings.show_about != 0) {

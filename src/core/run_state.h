@@ -14,6 +14,7 @@
 #include "core/listing_state.h"
 #include "core/settings.h"
 #include "core/volume_info.h"
+#include "core/worker_pool.h"
 
 namespace kova {
 
@@ -37,6 +38,8 @@ struct RunState {
   FileList files;
   VolumeInfo volume;  // of the group being listed
   ListingState listing;
+  // One pool of worker threads for the run, started when first needed.
+  WorkerPool workers;
 
   ConsoleState console;
   OutputState output;

@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include "diag/trace.h"
 #include "platform/file_system.h"
 #include "platform/platform.h"
-#include "platform/process.h"
 #include "util/parallel_for.h"
 #include "util/wildcard.h"
 
@@ -26,10 +24,6 @@ using platform::FindData;
 constexpr size_t kEntriesPerWorker = 500;
 // Entries a worker takes at a time.
 constexpr size_t kStatusChunk = 256;
-
-// The CPUs the process may use, asked only for a folder large enough to
-// use them; never more threads than the tree or KOVA_THREADS allows.
-unsigned usable_threads() { return std::min(platform::process().usable_cpus(), 256u); }
 
 bool accept(uint32_t a, std::string_view name, const ReadOptions& o) {
   if (!o.show_all && (a & (platform::kAttrReadOnly | platform::kAttrHidden | platform::kAttrSystem)) != 0) {
@@ -83,22 +77,20 @@ void read_statuses(const platform::DirSearch& search, const std::vector<file_ent
                    const ReadOptions& options) {
   const FileTime fdate = options.file_time;
   const size_t useful = records.size() / kEntriesPerWorker;
-  unsigned threads = 1;
-  if (useful > 1) {
-    const unsigned limit = options.threads != 0 ? options.threads : usable_threads();
-    threads = useful < limit ? static_cast<unsigned>(useful) : limit;
+  // The run's pool is started (and the CPUs counted) only for a folder
+  // large enough to use it; a smaller one uses fewer of its workers.
+  ThreadPool* pool = useful > 1 && options.pool != nullptr ? options.pool->pool() : nullptr;
+  if (pool != nullptr) {
+    const unsigned workers = useful < pool->size() ? static_cast<unsigned>(useful) : pool->size();
+    parallel_for(
+        *pool, records.size(), kStatusChunk,
+        [&](size_t begin, size_t end) {
+          for (size_t i = begin; i < end; ++i) apply_status(search, *records[i], fdate);
+        },
+        workers);
+    return;
   }
-  if (threads > 1) {
-    try {
-      ThreadPool pool(threads);
-      parallel_for(pool, records.size(), kStatusChunk, [&](size_t begin, size_t end) {
-        for (size_t i = begin; i < end; ++i) apply_status(search, *records[i], fdate);
-      });
-      return;
-    } catch (const std::system_error&) {
-      // No threads to be had: the main thread reads them all.
-    }
-  }
+  // No pool (one thread, or none to be had): the main thread reads them all.
   for (file_entry* e : records) apply_status(search, *e, fdate);
 }
 
@@ -155,7 +147,7 @@ void assign_ext_color(file_entry& e, const ColorRules& rules, uint8_t default_co
 ReadResult read_files(const std::string& filespec, const ReadOptions& options, FileList& list) {
   ReadResult result;
   const auto detail = options.names_only     ? platform::FindDetail::kNamesAndTypes
-                     : options.threads != 1 ? platform::FindDetail::kNamesThenStatus
+                     : options.pool != nullptr && !options.pool->single() ? platform::FindDetail::kNamesThenStatus
                                            : platform::FindDetail::kFull;
   const platform::FindStart search = platform::fs().find_first(filespec, detail);
   if (!search) {

@@ -8,6 +8,7 @@
 #include "core/color_rules.h"
 #include "core/file_list.h"
 #include "core/settings.h"
+#include "core/worker_pool.h"
 
 namespace kova {
 
@@ -20,10 +21,10 @@ struct ReadOptions {
   bool assign_colors = true;
   uint8_t default_color = 6;
   const ColorRules* rules = nullptr;
-  // Threads that may read the status of a folder's entries at once (1: the
-  // status comes with each name, one after another; 0: one per hardware
-  // thread of the machine).
-  unsigned threads = 1;
+  // The run's workers, which read the status of a large folder's entries
+  // at once; without them (or with one thread) the status comes with each
+  // name, one after another.
+  WorkerPool* pool = nullptr;
 };
 ReadOptions read_options(const Settings& settings, const ColorRules& rules);
 

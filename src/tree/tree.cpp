@@ -1,8 +1,5 @@
 #include "tree/tree.h"
 
-#include <memory>
-#include <system_error>
-
 #include "console/output.h"
 #include "platform/file_system.h"
 #include "platform/platform.h"
@@ -38,14 +35,8 @@ void list_tree(const std::vector<std::string>& filespecs, const TreeOptions& opt
   const Settings& settings = options.settings;
   auto& fs = platform::fs();
   const char sep = fs.separator();
-  std::unique_ptr<ThreadPool> pool;
-  if (options.threads > 1) {
-    try {
-      pool = std::make_unique<ThreadPool>(options.threads);
-    } catch (const std::system_error&) {
-      // No threads to be had: the scan runs on this one.
-    }
-  }
+  // Without threads to be had the scan runs on this one.
+  ThreadPool* pool = options.pool != nullptr ? options.pool->pool() : nullptr;
   bool aborted = false;
   bool first = true;
   for (const std::string& filespec : filespecs) {

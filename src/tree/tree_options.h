@@ -8,6 +8,7 @@
 
 #include "core/limits.h"
 #include "core/settings.h"
+#include "core/worker_pool.h"
 #include "core/volume_info.h"
 
 namespace kova {
@@ -17,7 +18,7 @@ struct TreeOptions {
   LineDrawing line_drawing;
   int32_t level_limit = 0;  // rows deeper than this are hidden when settings.level_limit_on
   std::array<uint8_t, kMaxLevelColors> level_colors{};  // 0: not set
-  unsigned threads = 1;     // directories read at once; 1 reads them on the calling thread
+  WorkerPool* pool = nullptr;  // the run's workers, which read directories at once; none: the calling thread
   // The volume of a directory (its cluster size, label and totals).
   std::function<VolumeInfo(const std::string& dir)> query_volume;
   // Prints the banner line (plain output repeats it above every report).

@@ -261,7 +261,8 @@ TEST(ReadFiles, StatusReadAfterTheNamesGivesTheSameRecords) {
           o.show_all = show_all;
           o.files_only = files_only;
           o.file_time = FileTime::kAccess;
-          o.threads = threads;
+          WorkerPool pool(threads);
+          o.pool = &pool;
           bool wide_full = false;
           bool wide_deferred = false;
           const auto full = read_all(p, o, false, wide_full);
@@ -274,7 +275,8 @@ TEST(ReadFiles, StatusReadAfterTheNamesGivesTheSameRecords) {
     }
     p.fs.vanish_before_status = {"n1.c", ".n11.c"};
     ReadOptions o = read_options(run().settings, run().colors);
-    o.threads = 4;
+    WorkerPool pool(4);
+    o.pool = &pool;
     bool wide = false;
     const auto got = read_all(p, o, true, wide);
     int gone = 0;
