@@ -227,7 +227,8 @@ void new_line() {
   }
   flush_output();
   const int key = get_key();
-  if ((key & 0xFFFF) == 27) throw UserQuit{};
+  const bool quit = (key & 0xFFFF) == 27;
+  if (quit && !platform::console().shell_starts_at_cursor()) throw UserQuit{};
   // The end of input: no key will ever come, so no pause waits for one.
   if (key == -1) run().output.no_keyboard = true;
   if (colour()) {
@@ -237,6 +238,7 @@ void new_line() {
     out_append("\n");
     run().output.plain_col = 0;
   }
+  if (quit) throw UserQuit{};
   run().output.line_count = 1;
 }
 

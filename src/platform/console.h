@@ -66,6 +66,11 @@ class Console {
   virtual int getch() = 0;
   virtual bool kbhit() = 0;
 
+  // Whether the shell that gets the terminal back prints its prompt where
+  // the cursor was left (a POSIX shell does; the command shell starts a
+  // line of its own), so an early end must not leave a prompt on the row.
+  virtual bool shell_starts_at_cursor() { return false; }
+
   // Sends output the backend holds back (a terminal buffers its sequences);
   // called before anything else reaches standard output and at exit.
   virtual void flush() {}

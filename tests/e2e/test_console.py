@@ -95,7 +95,9 @@ class Console(unittest.TestCase):
         w.keys("Escape")
         s = self.finished(w)
         self.assertEqual(w.status(), 0)
-        self.assertEqual(s.find(PROMPT), (19, 0))
+        # Natively the prompt is erased for the shell's own; the command
+        # shell starts a line of its own, so the Windows build keeps it.
+        self.assertEqual(s.find(PROMPT), (19, 0) if is_wine() else None)
         self.assertNotIn("NOTE: items with", s.text(), "nothing after ESC")
         self.assert_plain_at_end(s)
 

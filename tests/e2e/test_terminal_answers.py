@@ -81,11 +81,11 @@ class TerminalAnswers(unittest.TestCase):
                 self.assertNotIn(b"R", left, "the answer leaks into the shell")
 
 
-    def test_a_dumb_terminal_gets_no_query_no_title_and_no_colour(self):
+    def test_a_dumb_terminal_gets_no_escape_sequence_at_all(self):
+        # The default settings clear the screen first.
         written, left = self.run_on_pty(["-1", "-p"], None, env={"TERM": "dumb"})
         self.assertIn(b"a.txt", written)
-        for sequence in (b"\x1b[6n", b"\x1b]0;", b"\x1b[0;3", b"\x1b[0;9"):
-            self.assertNotIn(sequence, written)
+        self.assertNotIn(b"\x1b", written)
 
     def test_without_a_keyboard_the_prompt_is_not_repeated(self):
         for i in range(60):

@@ -7,6 +7,10 @@ namespace kova::platform {
 namespace {
 
 constexpr size_t kLongestSequence = 32;
+// A terminal's string report (a colour, a title) or the start of a paste is
+// waited for this far; anything longer is not held back further.
+constexpr size_t kLongestReport = 4096;
+constexpr std::string_view kPasteStart = "\x1b[200~";
 
 // Scan codes of the keys, as the second code of an extended key.
 constexpr int kUp = 0x48, kDown = 0x50, kLeft = 0x4B, kRight = 0x4D;
@@ -81,6 +85,42 @@ KeyDecode by_number(size_t consumed, int n) {
   }
 }
 
+// ESC [ M and three characters: a mouse report of the oldest form, whose
+// bytes are no keys (in the UTF-8 form each one may take several bytes).
+KeyDecode mouse_report(std::string_view b, bool more) {
+  size_t at = 3;
+  for (int k = 0; k < 3; ++k) {
+    if (at >= b.size()) return more ? incomplete() : ignore(b.size());
+    const Utf8Step st = utf8_step(b, at);
+    at += st.valid ? st.len : 1;
+  }
+  return ignore(at);
+}
+
+// ESC ] (OSC), ESC P (DCS), ESC _ (APC), ESC ^ (PM), ESC X (SOS): a string
+// up to ST (ESC \\), or BEL for OSC. A report, never keys; with nothing
+// after the introducer it was Alt and that key.
+KeyDecode string_report(std::string_view b, bool more) {
+  for (size_t i = 2; i < b.size(); ++i) {
+    if (b[i] == '\x07' && b[1] == ']') return ignore(i + 1);
+    if (b[i] == '\x1b' && i + 1 < b.size() && b[i + 1] == '\\') return ignore(i + 2);
+  }
+  if (more && b.size() < kLongestReport) return incomplete();
+  if (b.size() == 2) return key(2, static_cast<unsigned char>(b[1]));
+  return ignore(b.size());
+}
+
+// A bracketed paste is one key, however much was pasted: the code of
+// Ctrl-V, the key that pastes (never ESC, so a paste cannot end a listing).
+KeyDecode paste(std::string_view b, bool more) {
+  const size_t end = b.find(kPasteEndMarker, kPasteStart.size());
+  if (end != std::string_view::npos) return key(end + kPasteEndMarker.size(), kPasteKey);
+  if (more && b.size() < kLongestReport) return incomplete();
+  KeyDecode d = key(b.size(), kPasteKey);
+  d.paste_open = true;
+  return d;
+}
+
 // ESC [ parameters intermediates final.
 KeyDecode csi(std::string_view b, bool more) {
   size_t i = 2;
@@ -108,6 +148,7 @@ KeyDecode csi(std::string_view b, bool more) {
     }
     if (c >= 0x20 && c <= 0x2F) continue;
     if (c >= 0x40 && c <= 0x7E) {
+      if (c == 'M' && i == 2) return mouse_report(b, more);
       if (c == '~') return by_number(i + 1, first_number);
       // Row and column: the answer to a cursor position request.
       if (c == 'R' && params >= 2) return ignore(i + 1);
@@ -121,7 +162,11 @@ KeyDecode csi(std::string_view b, bool more) {
 KeyDecode escape(std::string_view b, bool more) {
   if (b.size() == 1) return more ? incomplete() : key(1, 27);
   const char next = b[1];
-  if (next == '[') return csi(b, more);
+  if (next == '[') {
+    if (b.substr(0, kPasteStart.size()) == kPasteStart) return paste(b, more);
+    return csi(b, more);
+  }
+  if (next == ']' || next == 'P' || next == '_' || next == '^' || next == 'X') return string_report(b, more);
   if (next == 'O') {
     if (b.size() < 3) return more ? incomplete() : ignore(2);
     return by_letter(3, b[2]);

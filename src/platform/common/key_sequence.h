@@ -19,7 +19,15 @@ struct KeyDecode {
   size_t consumed = 0;
   int codes[2] = {0, 0};
   int count = 0;
+  // A paste whose end marker has not come yet: the bytes up to it are
+  // still part of this key and must be dropped as they arrive.
+  bool paste_open = false;
 };
+
+// The one key a bracketed paste counts as.
+constexpr int kPasteKey = 0x16;
+// The marker that ends a bracketed paste.
+constexpr std::string_view kPasteEndMarker = "\x1b[201~";
 
 // Decodes the key at the start of bytes (not empty). more_may_follow false
 // means no further byte came in time: a lone Escape is then the Escape key

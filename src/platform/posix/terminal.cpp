@@ -93,6 +93,7 @@ class Terminal final : public Console {
   int getch() override;
   bool kbhit() override;
   void flush() override;
+  bool shell_starts_at_cursor() override { return true; }
 
  private:
   struct Fill {
@@ -114,6 +115,7 @@ class Terminal final : public Console {
   void advance(std::string_view bytes);
   bool read_more(int timeout_ms);
   void read_key();
+  void drop_rest_of_paste();
 
   bool opened_ = false;
   bool is_terminal_ = false;
@@ -126,6 +128,8 @@ class Terminal final : public Console {
   Coord size_{};
   bool title_pushed_ = false;
   bool answer_due_ = false;    // the cursor query is still unanswered
+  bool in_paste_ = false;      // the paste counted as a key goes on
+  bool dumb_ = false;          // shows every sequence as text: none is sent
   Fill fill_;
   std::string out_;            // sequences and text not yet written
   std::string in_;             // bytes read but not yet decoded
@@ -156,6 +160,7 @@ void Terminal::open() {
   opened_ = true;
   is_terminal_ = isatty(STDOUT_FILENO) == 1;
   if (!is_terminal_) return;
+  dumb_ = dumb_terminal();
   winsize ws{};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0) ws = winsize{};
   size_ = Coord{clamp_size(ws.ws_col, 80), clamp_size(ws.ws_row, 25)};
@@ -171,7 +176,7 @@ void Terminal::open() {
   // A background job that changed the modes or asked the terminal would be
   // stopped for it; it leaves the keyboard as it is.
   const bool foreground = in_fd_ >= 0 && tcgetpgrp(in_fd_) == getpgrp();
-  if (enter_key_mode(foreground ? in_fd_ : -1) && !dumb_terminal()) ask_cursor_position();
+  if (enter_key_mode(foreground ? in_fd_ : -1) && !dumb_) ask_cursor_position();
 }
 
 // ESC [ row ; column R, looked for among whatever else arrives (keys typed
@@ -362,6 +367,7 @@ void Terminal::commit_fill() {
 }
 
 void Terminal::draw_fill(uint16_t attr) {
+  if (dumb_) return;  // cells cannot be reached there without moving the cursor
   const Coord from = fill_.from;
   if (from.x < 0 || from.y < 0 || from.x >= size_.x || from.y >= size_.y) return;
   const uint32_t cells_left = static_cast<uint32_t>((size_.y - from.y) * size_.x - from.x);
@@ -383,6 +389,10 @@ void Terminal::scroll(SmallRect src, Coord dest, char, uint16_t fill_attr) {
   const int bottom = src.bottom < size_.y ? src.bottom : size_.y - 1;
   if (bottom <= top) return;
   const int lines = src.top - dest.y;
+  if (dumb_) {
+    emit(std::string(static_cast<size_t>(lines), '\n'));
+    return;
+  }
   const bool whole = top == 0 && bottom == size_.y - 1;
   emit_attr(fill_attr);
   if (!whole) emit("\x1b[" + std::to_string(top + 1) + ";" + std::to_string(bottom + 1) + "r");
@@ -411,18 +421,36 @@ bool Terminal::read_more(int timeout_ms) {
   }
 }
 
+// A long paste was counted as one key when it began: what is left of it,
+// up to its end marker, is dropped as it comes (keeping a marker's start).
+void Terminal::drop_rest_of_paste() {
+  if (!in_paste_) return;
+  const size_t end = in_.find(kPasteEndMarker);
+  if (end != std::string::npos) {
+    in_.erase(0, end + kPasteEndMarker.size());
+    in_paste_ = false;
+  } else if (in_.size() >= kPasteEndMarker.size()) {
+    in_.erase(0, in_.size() - (kPasteEndMarker.size() - 1));
+  }
+}
+
 // One key from the bytes read (more are read while a sequence may go on);
 // its codes go to codes_. Nothing when the keyboard is gone.
 void Terminal::read_key() {
   for (;;) {
     if (in_.empty() && !read_more(-1)) return;
     if (answer_due_) take_position_answer(false);
-    if (in_.empty()) continue;
+    drop_rest_of_paste();
+    if (in_.empty() || in_paste_) {
+      if (in_paste_ && !read_more(-1)) return;
+      continue;
+    }
     KeyDecode d = decode_key(in_, true);
     while (d.kind == KeyDecode::Kind::kIncomplete) {
       d = decode_key(in_, read_more(kSequenceWaitMs));
     }
     in_.erase(0, d.consumed > 0 ? d.consumed : 1);
+    in_paste_ = d.paste_open;
     if (d.kind == KeyDecode::Kind::kKey) {
       for (int k = 0; k < d.count; ++k) codes_.push_back(d.codes[k]);
       return;
@@ -446,6 +474,11 @@ bool Terminal::kbhit() {
   if (!codes_.empty()) return true;
   for (;;) {
     if (in_.empty() && !read_more(0)) return false;
+    drop_rest_of_paste();
+    if (in_.empty() || in_paste_) {
+      if (!read_more(0)) return false;
+      continue;
+    }
     const KeyDecode d = decode_key(in_, true);
     if (d.kind != KeyDecode::Kind::kIgnore) return true;
     in_.erase(0, d.consumed > 0 ? d.consumed : 1);
@@ -470,12 +503,13 @@ void Terminal::emit(std::string_view s) {
 }
 
 void Terminal::emit_attr(uint16_t attr) {
-  if ((attr & 0xFF) == (drawn_attr_ & 0xFF)) return;
+  if (dumb_ || (attr & 0xFF) == (drawn_attr_ & 0xFF)) return;
   drawn_attr_ = attr;
   emit(sgr(attr));
 }
 
 void Terminal::emit_cursor(Coord pos) {
+  if (dumb_) return;
   emit("\x1b[" + std::to_string(pos.y + 1) + ";" + std::to_string(pos.x + 1) + "H");
 }
 
