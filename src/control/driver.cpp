@@ -37,7 +37,7 @@ namespace kova {
 
 namespace {
 
-constexpr const char* kTitle = " KOVA.EXE, Version 2.62 ";
+constexpr const char* kTitle = " KOVA.EXE, Version " KOVA_VERSION " ";
 
 std::string dir_part(const std::string& filespec) { return directory_part(filespec, platform::fs().separator()); }
 

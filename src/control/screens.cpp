@@ -9,8 +9,8 @@
 namespace kova {
 
 namespace {
-constexpr std::string_view kShortBanner = " KOVA 2.62 ";
-constexpr std::string_view kFullBanner = " KOVA.EXE, Version 2.62 ";
+constexpr std::string_view kShortBanner = " KOVA " KOVA_VERSION " ";
+constexpr std::string_view kFullBanner = " KOVA.EXE, Version " KOVA_VERSION " ";
 // Centred on 80 columns whatever the window's width.
 constexpr int kBannerColumn = (80 - static_cast<int>(kFullBanner.size())) / 2;
 }  // namespace
@@ -70,14 +70,14 @@ const char* const help_lines[] = {
 
 const char* const about_lines[] = {
     " ",
-    "KOVA 2.62 - a colourful directory lister for the console",
+    "KOVA " KOVA_VERSION " - a colourful directory lister for the console",
     " ",
     "Lists files in one, two, four and six columns, coloured by extension and",
     "attribute, draws directory trees with their sizes, summarises drives and",
     "writes bare batch listings for scripts. Settings come from kova.ini, the",
     "kova environment variable and the command line (kova -? for the options).",
     " ",
-    "Report problems and ideas at https://example.org/kova/issues",
+    "README and manual: /usr/share/doc/kova and man kova, or beside kova.exe.",
     " ",
     "KOVA is free software: you may use, copy and pass it on, unchanged or",
     "changed, as long as this notice goes with it. It comes with no warranty.",

@@ -29,7 +29,7 @@ def main():
     p = argparse.ArgumentParser()
     p.add_argument("--cmake", required=True)
     p.add_argument("--build", required=True)
-    p.add_argument("--source", required=True)
+    p.add_argument("--page", required=True)
     args = p.parse_args()
     work = tempfile.mkdtemp(prefix="kova-install-")
     try:
@@ -41,8 +41,8 @@ def main():
             failures.append("installed files: %s" % files_under(prefix))
         if not os.access(os.path.join(prefix, "bin", "kova"), os.X_OK):
             failures.append("bin/kova is not executable")
-        if read(os.path.join(prefix, "share/man/man1/kova.1")) != read(os.path.join(args.source, "docs/kova.1")):
-            failures.append("the installed manual page differs from docs/kova.1")
+        if read(os.path.join(prefix, "share/man/man1/kova.1")) != read(args.page):
+            failures.append("the installed manual page differs from the build's")
 
         # A fixture, and a user who has never run the program.
         fixture = os.path.join(work, "fixture")

@@ -1,5 +1,6 @@
 """The Windows archive, built with cpack into a temporary folder: it holds
-one folder with kova.exe, the README and the example settings; unpacked,
+one folder with kova.exe, the Windows README, the manual as text and the
+example settings, each text with CR LF line ends; unpacked,
 kova.exe runs under wine from there and writes its kova.ini beside itself
 on the first run, with the example's text."""
 
@@ -11,8 +12,6 @@ import sys
 import tempfile
 import zipfile
 
-TOP = "kova-2.62-win64"
-NAMES = [TOP + "/README.txt", TOP + "/kova.exe", TOP + "/kova.ini.example"]
 
 
 def read(path):
@@ -25,29 +24,47 @@ def main():
     p.add_argument("--cpack", required=True)
     p.add_argument("--build", required=True)
     p.add_argument("--wine", required=True)
+    p.add_argument("--version", required=True)
     args = p.parse_args()
+    top = "kova-%s-win64" % args.version
+    names_wanted = [top + "/MANUAL.txt", top + "/README.txt", top + "/kova.exe", top + "/kova.ini.example"]
     work = tempfile.mkdtemp(prefix="kova-zip-")
     try:
         out = os.path.join(work, "out")
         subprocess.run([args.cpack, "-G", "ZIP", "-B", out, "--config", os.path.join(args.build, "CPackConfig.cmake")],
                        check=True, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-        archive = os.path.join(out, TOP + ".zip")
+        archive = os.path.join(out, top + ".zip")
         if not os.path.exists(archive):
-            print("no %s.zip among %s" % (TOP, os.listdir(out)))
+            print("no %s.zip among %s" % (top, os.listdir(out)))
             return 1
         failures = []
         with zipfile.ZipFile(archive) as z:
             names = sorted(n for n in z.namelist() if not n.endswith("/"))
-            if names != NAMES:
+            if names != names_wanted:
                 failures.append("archive holds %s" % names)
             unpacked = os.path.join(work, "unpacked")
             z.extractall(unpacked)
-        folder = os.path.join(unpacked, TOP)
+        folder = os.path.join(unpacked, top)
         example = read(os.path.join(folder, "kova.ini.example"))
-        if b"\r\n" not in example or b"\n" in example.replace(b"\r\n", b""):
-            failures.append("the example does not have CR LF line ends")
-        if not read(os.path.join(folder, "README.txt")).startswith(b"# KOVA\r\n"):
-            failures.append("README.txt is not the README with CR LF line ends")
+        readme = read(os.path.join(folder, "README.txt"))
+        manual = read(os.path.join(folder, "MANUAL.txt"))
+        for name, text in (("kova.ini.example", example), ("README.txt", readme), ("MANUAL.txt", manual)):
+            if b"\r\n" not in text or b"\n" in text.replace(b"\r\n", b"") or b"\r" in text.replace(b"\r\n", b""):
+                failures.append("%s does not have CR LF line ends only" % name)
+        # The Windows README: its own version line, none of the Linux
+        # build steps or pictures that are not in the archive.
+        if not readme.startswith(b"KOVA %s for Windows\r\n" % args.version.encode()):
+            failures.append("README.txt starts %r" % readme[:40])
+        for linux in (b"cmake", b"dpkg", b".png", b"@"):
+            if linux in readme:
+                failures.append("README.txt holds %r" % linux)
+        # The manual page as plain text: sections and options there, no
+        # overstriking or escape sequences, nothing but printable ASCII.
+        for part in (b"OPTIONS", b"CONFIGURATION FILE", b"EXIT STATUS", b"-d2", b"kova %s" % args.version.encode()):
+            if part not in manual:
+                failures.append("MANUAL.txt lacks %r" % part)
+        if any(c not in b"\r\n" and (c < 32 or c > 126) for c in manual):
+            failures.append("MANUAL.txt holds bytes other than printable ASCII and line ends")
 
         listed = os.path.join(work, "listed")
         os.makedirs(os.path.join(listed, "sub"))
@@ -68,7 +85,7 @@ def main():
         if failures:
             print("\n".join(failures))
             return 1
-        print("%s.zip: %d files; unpacked, kova.exe listed and wrote its kova.ini beside itself" % (TOP, len(names)))
+        print("%s.zip: %d files; unpacked, kova.exe listed and wrote its kova.ini beside itself" % (top, len(names)))
         return 0
     finally:
         shutil.rmtree(work, ignore_errors=True)
