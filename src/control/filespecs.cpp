@@ -49,11 +49,9 @@ SpecKind resolve_filespec(std::string& text) {
   } else {
     if (!path.empty() && path.back() == sep) path.pop_back();
     if (fs.is_unc(path)) {
-      if (fs.is_directory(path)) {
-        path += sep;
-        path += '*';
-        code = SpecKind::kDirectory;
-      } else if (fs.exists(path)) {
+      // A share's path that names no file is listed as a folder, whether
+      // or not the folder can be seen.
+      if (!fs.is_directory(path) && fs.exists(path)) {
         code = SpecKind::kFile;
       } else {
         path += sep;

@@ -253,8 +253,11 @@ std::optional<ShortcutTarget> parse_shell_link(std::span<const uint8_t> bytes) {
       const size_t nul = text.find('\0');
       if (nul != std::string::npos) text.resize(nul);
     }
-    if (bit == kHasRelativePath) relative = std::move(text);
-    if (bit == kHasArguments) arguments = std::move(text);
+    if (bit == kHasRelativePath) {
+      relative = std::move(text);
+    } else if (bit == kHasArguments) {
+      arguments = std::move(text);
+    }
     at += length;
   }
 
