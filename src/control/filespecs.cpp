@@ -16,6 +16,19 @@ void remove_quotes(std::string& text) {
   std::erase(text, '"');
 }
 
+// The folder a full path's last element lies in. A network path is left
+// to the search, which alone can tell a share from a folder.
+bool folder_exists(const std::string& path, char sep) {
+  auto& fs = platform::fs();
+  const size_t cut = path.rfind(sep);
+  if (cut == std::string::npos) return true;
+  std::string dir = path.substr(0, cut + 1);
+  if (fs.is_root(dir) || fs.is_unc(dir)) return true;
+  dir.pop_back();
+  const auto st = fs.status(dir);
+  return st && st->is_dir;
+}
+
 }  // namespace
 
 SpecKind resolve_filespec(std::string& text) {
@@ -45,6 +58,12 @@ SpecKind resolve_filespec(std::string& text) {
     path += '*';
     code = SpecKind::kDirectory;
   } else if (path.find_first_of("*?") != std::string::npos) {
+    // A pattern in a folder that is not there names nothing, as a plain
+    // name there does; an empty folder is another matter.
+    if (!folder_exists(path, sep)) {
+      text = path;
+      return SpecKind::kInvalid;
+    }
     code = SpecKind::kPattern;
   } else {
     if (!path.empty() && path.back() == sep) path.pop_back();

@@ -198,16 +198,14 @@ class BatchListing(unittest.TestCase):
         self.assertEqual(self.failure(["-b", "beta.txt", "nodir" + os.sep + "x"]),
                          (2, b"", "<ROOT>/nodir/x: Invalid drive or path specified\n"))
 
-    def test_wildcard_in_a_missing_directory_lists_nothing(self):
-        status, out = self.run_kova(["-b", os.path.join("nodir", "*.txt")])
-        self.assertEqual((status, out), (0, b""))
+    def test_wildcard_in_a_missing_directory_is_an_invalid_path(self):
+        self.assertEqual(self.failure(["-b", os.path.join("nodir", "*.txt")]),
+                         (2, b"", "<ROOT>/nodir/*.txt: Invalid drive or path specified\n"))
 
     def test_directory_that_cannot_be_searched(self):
-        # Run as root, permission bits stop nothing; a path through a regular
-        # file is a directory no system can search.
-        through = os.path.join("beta.txt", "*")
-        status, out = self.run_kova(["-b", through])
-        self.assertEqual((status, out), (0, b""))
+        # A path through a regular file is a directory no system can search.
+        self.assertEqual(self.failure(["-b", os.path.join("beta.txt", "*")]),
+                         (2, b"", "<ROOT>/beta.txt/*: Invalid drive or path specified\n"))
         self.assertEqual(self.failure(["-b", os.path.join("beta.txt", "x")]),
                          (2, b"", "<ROOT>/beta.txt/x: Invalid drive or path specified\n"))
 

@@ -35,7 +35,11 @@ TEST(ResolveFilespec, FormsOfWhatTheUserTypes) {
       {"C:\\WORK", "a.txt", "C:\\WORK\\a.txt", SpecKind::kFile},
       {"C:\\WORK", "\"sub\"", "C:\\WORK\\sub\\*", SpecKind::kDirectory},
       {"C:\\WORK", "s\"u\"b\\\"\"a.txt", "C:\\WORK\\sub\\a.txt", SpecKind::kFile},
-      {"C:\\WORK", "nodir\\*.txt", "C:\\WORK\\nodir\\*.txt", SpecKind::kPattern},
+      {"C:\\WORK", "nodir\\*.txt", "C:\\WORK\\nodir\\*.txt", SpecKind::kInvalid},
+      {"C:\\WORK", "a.txt\\*", "C:\\WORK\\a.txt\\*", SpecKind::kInvalid},  // not a folder
+      {"C:\\WORK", "nodir\\sub\\*.c", "C:\\WORK\\nodir\\sub\\*.c", SpecKind::kInvalid},
+      {"C:\\WORK", "sub\\*.none", "C:\\WORK\\sub\\*.none", SpecKind::kPattern},  // an empty match is no error
+      {"C:\\WORK", "\\\\srv\\share\\none\\*.c", "\\\\srv\\share\\none\\*.c", SpecKind::kPattern},
       {"C:\\WORK", "\\\\srv\\share\\dir", "\\\\srv\\share\\dir\\*", SpecKind::kDirectory},
       {"C:\\WORK", "\\\\srv\\share\\f.txt", "\\\\srv\\share\\f.txt", SpecKind::kFile},
       {"C:\\WORK", "\\\\srv\\share\\none", "\\\\srv\\share\\none\\*", SpecKind::kDirectory},

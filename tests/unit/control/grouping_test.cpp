@@ -6,6 +6,7 @@
 #include "control/filespecs.h"
 #include "core/run_state.h"
 #include "fake/fake_platform.h"
+#include "platform/errors.h"
 
 namespace kova {
 namespace {
@@ -86,7 +87,7 @@ TEST_F(Grouping, PrefixAndSuffixReachAFileAsGiven) {
 }
 
 TEST_F(Grouping, EmptyGroupPrintsNothingInBatchMode) {
-  EXPECT_EQ(run({"*.none", "nodir\\*.txt"}), "\n") << "only the blank line between the two groups";
+  EXPECT_EQ(run({"*.none", "sub\\*.none"}), "\n") << "only the blank line between the two groups";
 }
 
 TEST_F(Grouping, ThreeColumnFormatListsAsFourDuringAGroup) {
@@ -106,6 +107,46 @@ TEST_F(Grouping, EnvironmentVariableIsTheNameAsTyped) {
   p.services.env["KV.EXE"] = "-r";
   EXPECT_EQ(p.run({"KV.EXE", "-b", "*.txt"}), 0);
   EXPECT_EQ(p.services.out, "b.txt\na.txt\n") << "no path: the variable is the name with its extension";
+}
+
+}  // namespace
+}  // namespace kova
+
+namespace kova {
+namespace {
+
+// A folder that cannot be read is said on standard error, by name and
+// cause; the run lists what it can and ends with 1.
+TEST(UnreadableFolder, IsNamedOnStandardErrorAndEndsWithOne) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* out;
+  };
+  const Case cases[] = {
+      {{"C:\\BIN\\kova.exe", "-b", "closed"}, ""},
+      {{"C:\\BIN\\kova.exe", "-b", "closed", "sub"}, "\nx.c\n"},
+  };
+  for (const auto& c : cases) {
+    fake::FakePlatform p;
+    p.fs.add_dir("C:\\BIN");
+    p.fs.add_dir("C:\\WORK\\closed");
+    p.fs.add_file("C:\\WORK\\sub\\x.c");
+    p.fs.fail_search("C:\\WORK\\closed\\*");
+    p.services.error_texts[platform::kErrorAccessDenied] = "Access is denied.\r\n";
+    EXPECT_EQ(p.run(c.args), 1);
+    EXPECT_EQ(p.services.out, c.out);
+    EXPECT_EQ(p.services.err, "C:\\WORK\\closed: Access is denied.\n");
+  }
+  {
+    // No header or footer about a folder never seen, no "No matching files".
+    fake::FakePlatform p;
+    p.fs.add_dir("C:\\BIN");
+    p.fs.add_dir("C:\\WORK\\closed");
+    p.fs.fail_search("C:\\WORK\\closed\\*");
+    EXPECT_EQ(p.run({"C:\\BIN\\kova.exe", "-p", "closed"}), 1);
+    EXPECT_EQ(p.services.out.find("No matching files found."), std::string::npos) << p.services.out;
+    EXPECT_EQ(p.services.out.find("Directory of"), std::string::npos) << p.services.out;
+  }
 }
 
 }  // namespace
