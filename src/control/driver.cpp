@@ -11,12 +11,14 @@
 #include "console/driver.h"
 #include "control/no_color.h"
 #include "core/quit.h"
+#include "console/messages.h"
 #include "console/output.h"
 #include "control/exit.h"
 #include "control/filespecs.h"
 #include "control/options.h"
 #include "control/screens.h"
 #include "control/threads.h"
+#include "diag/error_text.h"
 #include "diag/trace.h"
 #include "drives/drive_summary.h"
 #include "drives/volume.h"
@@ -145,12 +147,32 @@ void read_configuration() {
 
 }  // namespace
 
-void list_files(RunState& state) {
+namespace {
+
+// The folder of a group, as the user knows it: no trailing separator but
+// on a root.
+std::string folder_named(const std::string& dir) {
+  std::string name = dir;
+  if (name.size() > 1 && name.back() == platform::fs().separator() && !platform::fs().is_root(name)) name.pop_back();
+  return name;
+}
+
+}  // namespace
+
+bool list_files(RunState& state) {
   ReadOptions options = read_options(state.settings, state.colors);
   options.pool = &state.workers;
   bool wide_names = false;
+  uint32_t error = 0;
   for (uint32_t i = state.specs.group_first; i <= state.specs.group_last; ++i) {
-    wide_names |= read_files(state.specs.filespec_list[i], options, state.files).wide_names;
+    const ReadResult read = read_files(state.specs.filespec_list[i], options, state.files);
+    wide_names |= read.wide_names;
+    if (error == 0) error = read.error;
+  }
+  if (error != 0) {
+    write_message(folder_named(state.specs.spec_dir) + ": " + last_error_text(error));
+    // Nothing was read: no header or footer about a folder not seen.
+    if (state.files.empty()) return false;
   }
   if (wide_names) switch_to_utf8_output();
   if (state.output.utf8 && state.settings.batch == 0) {
@@ -166,12 +188,14 @@ void list_files(RunState& state) {
       // safely as the names on a terminal, written as given elsewhere.
       stdout_write_line(state.batch_prefix, e.filename(), state.batch_suffix);
     }
-    return;
+    return error == 0;
   }
   display_files(state.files, state.specs.spec_dir, state.volume);
+  return error == 0;
 }
 
-void list_groups(RunState& state) {
+bool list_groups(RunState& state) {
+  bool read_all = true;
   FilespecState& specs = state.specs;
   const int32_t remembered = state.columns;
   specs.group_first = 0;
@@ -189,7 +213,7 @@ void list_groups(RunState& state) {
     }
     drop_duplicates();
     state.files.clear();
-    list_files(state);
+    read_all &= list_files(state);
     specs.group_first = specs.group_last + 1;
     if (specs.group_first >= specs.filespec_count) break;
     // Batch lines go to standard output even in colour mode; the blank line
@@ -202,6 +226,7 @@ void list_groups(RunState& state) {
     state.columns = remembered;
   }
   state.columns = remembered;
+  return read_all;
 }
 
 namespace {
@@ -218,7 +243,8 @@ TreeOptions tree_options(RunState& state) {
   return o;
 }
 
-void run_report(RunState& state) {
+// How the run ends once the report is out.
+ExitStatus run_report(RunState& state) {
   const Settings& settings = state.settings;
   // KOVA_THREADS (1: everything on the main thread), else the CPUs the
   // process may use, counted when a stage first needs the pool.
@@ -235,9 +261,10 @@ void run_report(RunState& state) {
     if (is_tree_mode(settings)) {
       list_tree(state.specs.filespec_list, tree_options(state));
     } else {
-      list_groups(state);
+      if (!list_groups(state)) return ExitStatus::kUnreadFolder;
     }
   }
+  return ExitStatus::kOk;
 }
 
 }  // namespace
@@ -261,12 +288,13 @@ void run_program(int count, char** args) {
   parse_command_line(first, count > 0 ? count : 1, argv.data());
   finalize_options();
   show_banner();
+  ExitStatus status = ExitStatus::kOk;
   try {
-    run_report(state);
+    status = run_report(state);
   } catch (const UserQuit&) {
     // ESC at the pause prompt: a normal end.
   }
-  error_exit(ExitStatus::kOk);
+  end_run(status);
 }
 
 int run_program_with_status(int count, char** args) {

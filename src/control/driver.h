@@ -11,8 +11,9 @@ namespace kova {
 // The same, with every way out turned into the exit status.
 int run_program_with_status(int count, char** args);
 
-// The listing of every directory group, one after the other, and of one.
-void list_groups(RunState& state);
-void list_files(RunState& state);
+// The listing of every directory group, one after the other, and of one:
+// false when a folder could not be read (said on standard error).
+bool list_groups(RunState& state);
+bool list_files(RunState& state);
 
 }  // namespace kova

@@ -30,6 +30,11 @@ void error_exit(ExitStatus status, const char* name) {
   throw ExitRequest{status};
 }
 
+void end_run(ExitStatus status) {
+  finish_output();
+  throw ExitRequest{status};
+}
+
 void fail_with(ExitStatus status, const std::string& text) {
   write_message(text);  // may echo the user's token
   finish_output();

@@ -17,5 +17,7 @@ struct ExitRequest {
 [[noreturn]] void error_exit(ExitStatus status, const char* name = nullptr);
 // The same way out with a message of its own, for limits the user crossed.
 [[noreturn]] void fail_with(ExitStatus status, const std::string& text);
+// The end of a run whose failures (if any) have been said already.
+[[noreturn]] void end_run(ExitStatus status);
 
 }  // namespace kova

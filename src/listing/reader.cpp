@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "diag/trace.h"
+#include "platform/errors.h"
 #include "platform/file_system.h"
 #include "platform/platform.h"
 #include "util/parallel_for.h"
@@ -153,6 +154,10 @@ ReadResult read_files(const std::string& filespec, const ReadOptions& options, F
   if (!search) {
     if (platform::conversion_failed(search.error())) {
       trace("%s: a2u failed: %u\n", filespec.c_str(), platform::conversion_error(search.error()));
+    } else if (search.error() != platform::kErrorFileNotFound) {
+      // Not "nothing matched": the folder itself could not be read, and an
+      // empty listing would pass that off as a fact.
+      result.error = search.error();
     }
     return result;
   }

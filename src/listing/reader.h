@@ -32,6 +32,9 @@ struct ReadResult {
   // A name whose first character lies above U+00FF was read: the console
   // must be switched to UTF-8 before it is shown.
   bool wide_names = false;
+  // The system's error when the folder could not be read at all (access
+  // denied, say); 0 when it was read, or held nothing that matched.
+  uint32_t error = 0;
 };
 
 ReadResult read_files(const std::string& filespec, const ReadOptions& options, FileList& list);

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "tree/scan.h"
@@ -24,6 +25,8 @@ struct SharedScan {
   std::atomic<uint32_t> directories{0};
   std::atomic<bool> aborted{false};
   std::atomic<bool> wide_names{false};
+  std::mutex unread_lock;  // rare: taken only for a folder that could not be read
+  UnreadFolders unread;
 };
 
 // The sizes of a large directory's files, a batch per task.
@@ -53,15 +56,22 @@ void read_task(SharedScan& s, TreeNode& node, const std::string& dir, const std:
   if (search == nullptr) return;
   NodeStore& store = (*s.stores)[worker];
   PoolSplitter splitter(*s.pool, s.setup->cluster);
-  if (read_directory(*search, node, *s.setup, store, &splitter)) {
-    s.wide_names.store(true, std::memory_order_relaxed);
+  const DirRead read = read_directory(*search, node, *s.setup, store, &splitter);
+  if (read.wide_names) s.wide_names.store(true, std::memory_order_relaxed);
+  if (read.error != 0) {
+    const std::lock_guard<std::mutex> hold(s.unread_lock);
+    count_unread(s.unread, read.error);
   }
   // The children were made in this worker's store, beside their open names.
   std::vector<ThreadPool::Task> tasks;
   for (TreeNode* c = node.child; c != nullptr; c = c->next) {
     if (c->not_read) continue;
     auto child_dir = std::make_shared<std::string>();
-    if (!child_directory(dir, *c, store.open_name(*c), *s.setup, *child_dir)) continue;
+    if (!child_directory(dir, *c, store.open_name(*c), *s.setup, *child_dir)) {
+      const std::lock_guard<std::mutex> hold(s.unread_lock);
+      ++s.unread.too_long;
+      continue;
+    }
     TreeNode* child = c;
     tasks.emplace_back([&s, child, child_dir](unsigned w) {
       const std::string child_search = search_path_of(*child_dir);
@@ -112,6 +122,7 @@ ScanResult scan_parallel(const std::string& filespec, TreeNode& root, const Scan
   }
   result.directories = s.directories.load();
   result.wide_names = s.wide_names.load();
+  result.unread = s.unread;  // the pool is idle: no worker holds the lock
   if (s.aborted.load()) aborted = true;
   return result;
 }

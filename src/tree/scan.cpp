@@ -6,6 +6,7 @@
 
 #include "core/volume_info.h"
 #include "diag/trace.h"
+#include "platform/errors.h"
 #include "platform/file_system.h"
 #include "platform/platform.h"
 #include "util/path.h"
@@ -33,12 +34,19 @@ class SingleScan {
     }
     ++result.directories;
     watch_.show_count(result.directories);
-    if (search != nullptr) result.wide_names |= read_directory(*search, node, setup_, store_);
+    if (search != nullptr) {
+      const DirRead read = read_directory(*search, node, setup_, store_);
+      result.wide_names |= read.wide_names;
+      if (read.error != 0) count_unread(result.unread, read.error);
+    }
     const size_t restore = dir.size();
     for (TreeNode* c = node.child; c != nullptr; c = c->next) {
       if (c->not_read) continue;
       std::string child_dir;
-      if (!child_directory(dir, *c, store_.open_name(*c), setup_, child_dir)) continue;
+      if (!child_directory(dir, *c, store_.open_name(*c), setup_, child_dir)) {
+        ++result.unread.too_long;
+        continue;
+      }
       dir = std::move(child_dir);
       const std::string child_search = search_path_of(dir);
       scan(*c, dir, &child_search);
@@ -110,14 +118,26 @@ void add_file_sizes(TreeNode& node, const std::vector<uint64_t>& sizes, uint64_t
   add_sums(node, bytes, disk);
 }
 
-bool read_directory(const std::string& search_path, TreeNode& node, const ScanSetup& setup, NodeStore& store,
-                    SizeSplitter* splitter) {
+void count_unread(UnreadFolders& unread, uint32_t error) {
+  if (error == platform::kErrorAccessDenied) {
+    ++unread.denied;
+  } else if (error == platform::kErrorNameTooLong) {
+    ++unread.too_long;
+  } else {
+    ++unread.other;
+  }
+}
+
+DirRead read_directory(const std::string& search_path, TreeNode& node, const ScanSetup& setup, NodeStore& store,
+                       SizeSplitter* splitter) {
+  DirRead read;
   platform::FindStart start = platform::fs().find_first_open(search_path, platform::FindDetail::kSizes);
   if (!start) {
     if (platform::conversion_failed(start.error())) {
       trace("%s: a2u failed: %u\n", search_path.c_str(), platform::conversion_error(start.error()));
     }
-    return false;
+    if (start.error() != platform::kErrorFileNotFound) read.error = start.error();
+    return read;
   }
   const std::shared_ptr<platform::DirSearch> search = std::move(*start);
   bool wide = false;
@@ -167,7 +187,8 @@ bool read_directory(const std::string& search_path, TreeNode& node, const ScanSe
   node.own_files += files;
   node.cum_files += files;
   add_sums(node, bytes, disk);
-  return wide;
+  read.wide_names = wide;
+  return read;
 }
 
 bool open_root(const std::string& filespec, char separator, std::string& open_filespec, std::string& open_dir) {

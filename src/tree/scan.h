@@ -33,10 +33,29 @@ class ScanWatch {
   virtual bool escape_pressed() = 0;
 };
 
+// Folders that could not be read, by cause: they count as empty in the
+// sums, and the report says how many there were.
+struct UnreadFolders {
+  uint32_t denied = 0;    // the system refused access
+  uint32_t too_long = 0;  // past the path limit
+  uint32_t other = 0;     // any other error of the search
+  uint32_t total() const { return denied + too_long + other; }
+};
+
 struct ScanResult {
   uint32_t directories = 0;  // directories read
   bool wide_names = false;   // a name needs a UTF-8 console
+  UnreadFolders unread;
 };
+
+// What reading one directory gave besides its entries.
+struct DirRead {
+  bool wide_names = false;  // a name needs a UTF-8 console
+  uint32_t error = 0;       // the search could not start: the system's error (0: read)
+};
+
+// Counts a directory whose read failed with error under its cause.
+void count_unread(UnreadFolders& unread, uint32_t error);
 
 // Takes the sizes of a large directory's files off the thread that reads
 // it: the search looks them up by name, on whatever thread runs look_up's
@@ -56,9 +75,9 @@ class SizeSplitter {
 // counts of its files, and a new child, appended in search order, for each
 // subdirectory. A link to a directory becomes a child that is never read.
 // With a splitter, the sizes of a directory with many entries may be added
-// later, by the splitter's work. Returns true when a name needs a UTF-8
-// console.
-bool read_directory(const std::string& search_path, TreeNode& node, const ScanSetup& setup, NodeStore& store,
+// later, by the splitter's work. A search that finds nothing at all (an
+// empty root) is no error.
+DirRead read_directory(const std::string& search_path, TreeNode& node, const ScanSetup& setup, NodeStore& store,
                     SizeSplitter* splitter = nullptr);
 
 // Adds files of these sizes to node's own and cumulative sums; safe while

@@ -1,5 +1,7 @@
 #include "tree/tree.h"
 
+#include <string>
+
 #include "console/output.h"
 #include "platform/file_system.h"
 #include "platform/platform.h"
@@ -27,6 +29,23 @@ std::string root_name(const std::string& dir, char separator, bool upper) {
     for (char& c : name) c = ascii_upper(c);
   }
   return name;
+}
+
+// The report's last line when some folders could not be read: they count
+// as empty above, and a reader must know the figures fall short.
+std::string unread_line(const UnreadFolders& unread) {
+  const uint32_t total = unread.total();
+  std::string line = std::to_string(total) + (total == 1 ? " folder" : " folders") + " could not be read: ";
+  const char* sep = "";
+  const auto part = [&](uint32_t n, const char* why) {
+    if (n == 0) return;
+    line += sep + std::to_string(n) + " " + why;
+    sep = ", ";
+  };
+  part(unread.denied, "access denied");
+  part(unread.too_long, "past the path limit");
+  part(unread.other, unread.other == 1 ? "other error" : "other errors");
+  return line;
 }
 
 }  // namespace
@@ -65,6 +84,10 @@ void list_tree(const std::vector<std::string>& filespecs, const TreeOptions& opt
     if (settings.color == 0 && !first && options.show_banner) options.show_banner();
     first = false;
     print_tree_report(root, dir, volume, options);
+    if (scanned.unread.total() != 0) {
+      put_text(settings.colornhead, unread_line(scanned.unread));
+      new_line();
+    }
   }
 }
 

@@ -161,14 +161,19 @@ TEST(ReadFiles, FailedConversionIsTracedAndReadsNothing) {
   EXPECT_EQ(p.services.traces[0], "C:\\WORK\\*: a2u failed: 1113\n");
 }
 
-TEST(ReadFiles, SearchThatCannotStartReadsNothingSilently) {
+// A folder that cannot be read is not an empty one: the caller gets the
+// system's error; a pattern that matches nothing is no error.
+TEST(ReadFiles, SearchThatCannotStartGivesItsError) {
   fake::FakePlatform p;
   p.fs.add_file("C:\\WORK\\a.txt");
   add_filespec(".");
+  add_filespec("*.none");
   p.fs.fail_search("C:\\WORK\\*");
-  read_files(run().specs.filespec_list[0], read_options(run().settings, run().colors), run().files);
+  const ReadOptions options = read_options(run().settings, run().colors);
+  EXPECT_EQ(read_files(run().specs.filespec_list[0], options, run().files).error, platform::kErrorAccessDenied);
   EXPECT_EQ(run().files.size(), 0);
   EXPECT_TRUE(p.services.traces.empty());
+  EXPECT_EQ(read_files(run().specs.filespec_list[1], options, run().files).error, 0u);
 }
 
 TEST(ReadFiles, TwoFilespecsAppendWithoutDroppingDuplicates) {

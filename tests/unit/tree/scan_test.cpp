@@ -71,6 +71,10 @@ TEST_F(TreeTest, UnreadableDirectoryIsEmptyAndLaterSiblingsKeepTheirPaths) {
   EXPECT_EQ(locked->cum_disk, kCluster);
   EXPECT_EQ(child(root, "bad")->cum_files, 0u);
   EXPECT_EQ(child(root, "open")->cum_bytes, 5u);
+  // Counted by cause, for the report's last line.
+  EXPECT_EQ(result.unread.denied, 1u);
+  EXPECT_EQ(result.unread.other, 1u);
+  EXPECT_EQ(result.unread.too_long, 0u);
   std::vector<std::string> paths;
   for (const auto& s : p.fs.searches) {
     paths.push_back(s.first);
@@ -108,6 +112,8 @@ TEST_F(TreeTest, NoSearchPathPastThePathLimit) {
   for (const auto& s : p.fs.searches) EXPECT_LT(s.first.size(), 260u) << s.first;
   EXPECT_EQ(root.cum_dirs, 51u);
   EXPECT_EQ(root.cum_files, 0u);
+  EXPECT_EQ(result.unread.too_long, 1u);
+  EXPECT_EQ(result.unread.total(), 1u);
 }
 
 TEST_F(TreeTest, DirectoryWhoseShownNameLostCharactersIsReadByItsOpenName) {

@@ -51,6 +51,35 @@ TEST_F(ListTree, RedirectedReportHasNoProgressTextAndNamesItsRoot) {
   EXPECT_EQ(banners, 1);
 }
 
+// Folders that could not be read count as empty above; the report says how
+// many there were and why, on one line of its own at its end, on either scan.
+TEST_F(ListTree, UnreadFoldersAreCountedOnTheLastLine) {
+  p.fs.add_file("C:\\src\\locked\\x", 1);
+  p.fs.add_file("C:\\src\\shut\\y", 1);
+  p.fs.fail_search("C:\\src\\locked\\*.*");
+  p.fs.fail_search("C:\\src\\shut\\*.*");
+  std::string deep = "C:\\src\\Tools";
+  for (int i = 0; i < 50; ++i) deep += "\\dddd";
+  p.fs.add_file(deep + "\\past\\z", 1);
+  for (const unsigned threads : {1u, 4u}) {
+    p.services.out.clear();
+    WorkerPool pool(threads);
+    o.pool = &pool;
+    list_tree({"C:\\src\\*"}, o);
+    o.pool = nullptr;
+    const std::string text = out();
+    const std::string last = "\n3 folders could not be read: 2 access denied, 1 past the path limit\n";
+    ASSERT_GE(text.size(), last.size());
+    EXPECT_EQ(text.substr(text.size() - last.size()), last) << threads << "\n" << text;
+  }
+  p.fs.add_dir("C:\\one");
+  p.fs.fail_search("C:\\one\\*", 1117);
+  p.services.out.clear();
+  list_tree({"C:\\one\\*"}, o);
+  const std::string text = out();
+  EXPECT_NE(text.find("\n1 folder could not be read: 1 other error\n"), std::string::npos) << text;
+}
+
 TEST_F(ListTree, EscapeStopsThisScanAndLeavesLaterOnesAtTheirRoot) {
   p.console.keys = {27};
   list_tree({"C:\\src\\*", "C:\\src\\Tools\\*"}, o);
