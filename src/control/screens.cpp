@@ -70,6 +70,7 @@ const char* const help_lines[] = {
 
 const char* const about_lines[] = {
     " ",
+    // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one line, the version spliced in
     "KOVA " KOVA_VERSION " - a colourful directory lister for the console",
     " ",
     "Lists files in one, two, four and six columns, coloured by extension and",
