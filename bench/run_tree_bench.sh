@@ -8,7 +8,8 @@
 #   bench/run_tree_bench.sh [-k path/to/kova] [-d work-dir] [-n runs] [trees...]
 #
 # Defaults: the native build in build/native, the generated tree under
-# /tmp, 5 runs, the trees "generated" and /usr. ncdu, tree and gdu are
+# /tmp, 5 runs, the trees "generated" and /usr. Then paired runs of kova -d
+# against the parallel floor (floor_tree_parallel.c). ncdu, tree and gdu are
 # installed with apt-get when missing (and skipped when that fails).
 set -euo pipefail
 
@@ -22,6 +23,7 @@ for tool in ncdu tree gdu; do
     { apt-get update >/dev/null 2>&1 && apt-get install -y $tool >/dev/null 2>&1; } || true
 done
 cc -O2 -o "$bin/floor_tree" "$here/floor_tree.c"
+cc -O2 -pthread -o "$bin/floor_tree_parallel" "$here/floor_tree_parallel.c"
 
 tree_folder() {  # the generated tree, made once (about 20 s) and kept
   local dir="$work/kova-tree-bench"
@@ -46,4 +48,17 @@ for t in "${counts[@]}"; do
   measure "ncdu -0 -o /dev/null -x" "$dir" ncdu -0 -o /dev/null -x .
   measure "tree --du -a -s" "$dir" tree --du -a -s --noreport .
   measure "gdu -n -p -s" "$dir" gdu -n -p -s .
+done
+
+# Paired and interleaved: the pool against the parallel floor (as many
+# threads as the process may use), one thread against the serial floor;
+# the ratio is to the first line.
+echo "paired, load: $(cut -d' ' -f1-3 /proc/loadavg)"
+for t in "${counts[@]}"; do
+  if [ "$t" = generated ]; then dir=$(tree_folder); else dir=$t; fi
+  interleave "$dir" \
+    "floor_tree_parallel|$bin/floor_tree_parallel $(nproc) ." \
+    "kova -d|$kova_bin -d" \
+    "floor_tree|$bin/floor_tree ." \
+    "kova -d KOVA_THREADS=1|KOVA_THREADS=1 $kova_bin -d"
 done

@@ -1,6 +1,7 @@
 #include "listing/reader.h"
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,14 @@ using platform::FindData;
 constexpr size_t kEntriesPerWorker = 500;
 // Entries a worker takes at a time.
 constexpr size_t kStatusChunk = 256;
+// A status call slower than this on average is a round trip to a server
+// (NFS, SMB, a FUSE daemon), not a lookup in the cache (a few microseconds):
+// the main thread times the first kProbeCalls, and a folder whose calls are
+// that slow gains from every thread down to a few dozen entries, each
+// worker taking kSlowChunk at a time.
+constexpr auto kSlowCall = std::chrono::microseconds(100);
+constexpr size_t kProbeCalls = 8;
+constexpr size_t kSlowChunk = 16;
 
 bool accept(uint32_t a, std::string_view name, const ReadOptions& o) {
   if (!o.show_all && (a & (platform::kAttrReadOnly | platform::kAttrHidden | platform::kAttrSystem)) != 0) {
@@ -77,37 +86,61 @@ file_entry* make_record(const FindData& d, const ReadOptions& options, FileList&
 void read_statuses(const platform::DirSearch& search, const std::vector<file_entry*>& records,
                    const ReadOptions& options) {
   const FileTime fdate = options.file_time;
-  const size_t useful = records.size() / kEntriesPerWorker;
+  size_t done = 0;
+  bool slow = false;
+  if (options.pool != nullptr && !options.pool->single() && records.size() > 2 * kProbeCalls) {
+    const auto start = std::chrono::steady_clock::now();
+    for (; done < kProbeCalls; ++done) apply_status(search, *records[done], fdate);
+    slow = std::chrono::steady_clock::now() - start > kSlowCall * kProbeCalls;
+  }
+  const size_t left = records.size() - done;
+  const size_t chunk = slow ? kSlowChunk : kStatusChunk;
+  const size_t useful = left / (slow ? kSlowChunk : kEntriesPerWorker);
   // The run's pool is started (and the CPUs counted) only for a folder
   // large enough to use it; a smaller one uses fewer of its workers.
   ThreadPool* pool = useful > 1 && options.pool != nullptr ? options.pool->pool() : nullptr;
   if (pool != nullptr) {
     const unsigned workers = useful < pool->size() ? static_cast<unsigned>(useful) : pool->size();
     parallel_for(
-        *pool, records.size(), kStatusChunk,
+        *pool, left, chunk,
         [&](size_t begin, size_t end) {
-          for (size_t i = begin; i < end; ++i) apply_status(search, *records[i], fdate);
+          for (size_t i = done + begin; i < done + end; ++i) apply_status(search, *records[i], fdate);
         },
         workers);
     return;
   }
   // No pool (one thread, or none to be had): the main thread reads them all.
-  for (file_entry* e : records) apply_status(search, *e, fdate);
+  for (size_t i = done; i < records.size(); ++i) apply_status(search, *records[i], fdate);
 }
 
-// Names first, then the status of each, then the same choice of entries as
-// a full search makes, in the order the names came.
-ReadResult read_deferred(platform::DirSearch& search, const ReadOptions& options, FileList& list) {
+// Names first, then the status of those that wait for it (every one of a
+// search that defers_status, else the status_pending ones), then the same
+// choice of entries as a full search makes, in the order the names came.
+// first: a result already taken from the search, or null.
+ReadResult read_deferred(platform::DirSearch& search, const ReadOptions& options, FileList& list,
+                         FindData* first = nullptr) {
   ReadResult result;
+  const bool every = search.defers_status();
   std::vector<file_entry*> records;
+  std::vector<file_entry*> waiting;
   std::vector<bool> wide;
   FindData d;
-  while (search.next(d)) {
-    if ((d.attributes & platform::kAttrDirectory) != 0 && (d.name == "." || d.name == "..")) continue;
-    records.push_back(make_record(d, options, list));
-    wide.push_back(d.wide_first);
+  for (bool more = first != nullptr || search.next(d); more; more = search.next(d)) {
+    FindData& r = first != nullptr ? *first : d;
+    first = nullptr;
+    const bool pending = every || r.status_pending;
+    // "." and ".." are folders whatever the entry's type says.
+    if ((pending || (r.attributes & platform::kAttrDirectory) != 0) && (r.name == "." || r.name == "..")) continue;
+    file_entry* e = make_record(r, options, list);
+    if (pending) {
+      waiting.push_back(e);
+    } else {
+      take_status(*e, r, options.file_time);
+    }
+    records.push_back(e);
+    wide.push_back(r.wide_first);
   }
-  read_statuses(search, records, options);
+  read_statuses(search, waiting, options);
   for (size_t i = 0; i < records.size(); ++i) {
     file_entry* e = records[i];
     if (!accept(e->attrib, e->filename(), options)) continue;
@@ -163,9 +196,18 @@ ReadResult read_files(const std::string& filespec, const ReadOptions& options, F
   }
 
   if ((*search)->defers_status()) return read_deferred(**search, options, list);
+  // Where the folder records no types (network and FUSE file systems), the
+  // status calls of a names-only listing go to the pool as they would for
+  // a long listing, not one after another.
+  if (options.names_only && options.pool != nullptr && !options.pool->single()) (*search)->defer_unknown_types();
 
   FindData d;
   while ((*search)->next(d)) {
+    if (d.status_pending) {
+      const ReadResult rest = read_deferred(**search, options, list, &d);
+      result.wide_names |= rest.wide_names;
+      break;
+    }
     if (!accept(d, options)) continue;
     file_entry* e = make_record(d, options, list);
     take_status(*e, d, options.file_time);

@@ -49,6 +49,9 @@ struct FindData : EntryStatus {
   // otherwise: then name itself is the open name (ASCII, or UTF-8 already).
   std::string open_name;
   bool size_pending = false;  // a regular file whose size was deferred (DirSearch::defer_sizes)
+  // A result whose type the folder does not record (DirSearch::defer_unknown_types):
+  // attributes carry only the hidden bit until read_status gives the rest.
+  bool status_pending = false;
 };
 
 // What the caller will read of each result. Names-and-types lets the POSIX
@@ -81,10 +84,19 @@ class DirSearch {
     sizes.assign(names.size(), 0);
   }
 
+  // A search of the names-and-types level may leave out the status call it
+  // makes for an entry whose type the folder does not record (network and
+  // FUSE file systems often record none), marking the result
+  // status_pending, so that a caller can ask read_status for those on
+  // other threads. False, and nothing changes, where every result carries
+  // its type at no cost.
+  virtual bool defer_unknown_types() { return false; }
+
   // Whether the results of next() wait for read_status (names-then-status).
   virtual bool defers_status() const { return false; }
   // The status of the entry name of the searched folder, as a full search
-  // reports it; safe to call from several threads at once while the search
+  // reports it, for a search that defers_status() or deferred unknown
+  // types; safe to call from several threads at once while the search
   // lives. An entry gone since its name was read fails, and the caller
   // lists it by name alone, as a file.
   virtual Result<EntryStatus> read_status(const char* /*name*/) const { return Error{kErrorNotSupported}; }

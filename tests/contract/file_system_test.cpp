@@ -108,8 +108,17 @@ TYPED_TEST(FileSystemContract, NamesAndTypesAgreeWithTheFullSearch) {
   std::map<std::string, uint32_t> brief;
   auto start = this->fs().find_first(this->b.path("*"), FindDetail::kNamesAndTypes);
   ASSERT_TRUE(start.ok()) << start.error();
+  // A type the folder does not record is asked afterwards, by name.
+  (*start)->defer_unknown_types();
   FindData d;
-  while ((*start)->next(d)) brief[d.name] = d.attributes;
+  while ((*start)->next(d)) {
+    if (d.status_pending) {
+      const auto read = (*start)->read_status(d.name.c_str());
+      ASSERT_TRUE(read.ok()) << d.name;
+      d.attributes = read->attributes;
+    }
+    brief[d.name] = d.attributes;
+  }
   ASSERT_EQ(brief.size(), full.size());
   const uint32_t kTypeBits = platform::kAttrDirectory | platform::kAttrHidden | platform::kAttrReparse;
   for (const auto& [name, data] : full) {

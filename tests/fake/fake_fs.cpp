@@ -27,9 +27,24 @@ class ListSearch final : public platform::DirSearch {
       : items_(std::move(items)), can_defer_(false), status_deferred_(true), vanished_(std::move(vanished)) {
     for (size_t i = 0; i < items_.size(); ++i) by_name_[items_[i].name] = i;
   }
+  // A names-and-types search: the names in unknown are entries whose type
+  // the folder does not record.
+  void set_unknown_types(std::set<std::string> unknown) {
+    unknown_ = std::move(unknown);
+    for (size_t i = 0; i < items_.size(); ++i) by_name_[items_[i].name] = i;
+  }
+  bool defer_unknown_types() override {
+    types_deferred_ = !unknown_.empty();
+    return types_deferred_;
+  }
   bool next(platform::FindData& out) override {
     if (at_ >= items_.size()) return false;
     out = items_[at_++];
+    out.status_pending = types_deferred_ && unknown_.count(out.name) != 0;
+    if (out.status_pending) {
+      out.attributes &= platform::kAttrHidden;
+      out.size = out.write_time = out.access_time = out.creation_time = 0;
+    }
     if (deferred_ && regular_file(out)) {
       out.size = 0;
       out.size_pending = true;
@@ -53,8 +68,14 @@ class ListSearch final : public platform::DirSearch {
     }
   }
   bool defers_status() const override { return status_deferred_; }
+  void watch_status_calls(FakeFileSystem* fs) { fs_ = fs; }
   platform::Result<platform::EntryStatus> read_status(const char* name) const override {
-    if (!status_deferred_) return platform::Error{platform::kErrorNotSupported};
+    if (!status_deferred_ && !types_deferred_) return platform::Error{platform::kErrorNotSupported};
+    if (fs_ != nullptr) {
+      if (fs_->status_delay.count() > 0) std::this_thread::sleep_for(fs_->status_delay);
+      std::lock_guard<std::mutex> lock(fs_->status_lock);
+      fs_->status_threads.insert(std::this_thread::get_id());
+    }
     const auto it = by_name_.find(name);
     if (it == by_name_.end() || vanished_.count(name) != 0) return platform::Error{platform::kErrorFileNotFound};
     const platform::FindData& d = items_[it->second];
@@ -67,6 +88,9 @@ class ListSearch final : public platform::DirSearch {
   bool can_defer_;
   bool deferred_ = false;
   bool status_deferred_ = false;
+  bool types_deferred_ = false;
+  FakeFileSystem* fs_ = nullptr;
+  std::set<std::string> unknown_;
   std::set<std::string> vanished_;
   std::map<std::string, size_t> by_name_;
 };
@@ -198,9 +222,14 @@ platform::FindStart FakeFileSystem::find_first(const std::string& filespec, plat
   // As the system's search: no first result, no search.
   if (items.empty()) return platform::Error{platform::kErrorFileNotFound};
   if (defer_status && detail == platform::FindDetail::kNamesThenStatus && platform::has_wildcards(pattern)) {
-    return std::unique_ptr<platform::DirSearch>(std::make_unique<ListSearch>(std::move(items), vanish_before_status));
+    auto search = std::make_unique<ListSearch>(std::move(items), vanish_before_status);
+    search->watch_status_calls(this);
+    return std::unique_ptr<platform::DirSearch>(std::move(search));
   }
-  return std::unique_ptr<platform::DirSearch>(std::make_unique<ListSearch>(std::move(items), searches_defer_sizes));
+  auto search = std::make_unique<ListSearch>(std::move(items), searches_defer_sizes);
+  if (detail == platform::FindDetail::kNamesAndTypes) search->set_unknown_types(unknown_types);
+  search->watch_status_calls(this);
+  return std::unique_ptr<platform::DirSearch>(std::move(search));
 }
 
 platform::Result<std::string> FakeFileSystem::open_path(const std::string& path) {

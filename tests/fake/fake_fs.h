@@ -3,6 +3,7 @@
 // carry the error numbers of platform/errors.h, as the backends give them.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -10,6 +11,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/errors.h"
@@ -61,6 +63,15 @@ class FakeFileSystem final : public platform::FileSystem {
   // are gone by the time their status is asked.
   bool defer_status = false;
   std::set<std::string> vanish_before_status;
+  // Entry names whose type the folder does not record, as on many network
+  // and FUSE file systems: a names-and-types search can defer their status
+  // (DirSearch::defer_unknown_types) to read_status.
+  std::set<std::string> unknown_types;
+  // Each deferred status call takes this long, as on a network file
+  // system; the threads that made them are recorded.
+  std::chrono::microseconds status_delay{0};
+  std::set<std::thread::id> status_threads;
+  std::mutex status_lock;
   // Every search started, with the detail it asked for. The tree's pool
   // starts searches from several threads at once, as the real file
   // systems allow, so the record is kept under a lock.

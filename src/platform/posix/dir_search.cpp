@@ -129,6 +129,12 @@ class DirectorySearch final : public DirSearch {
     return true;
   }
 
+  bool defer_unknown_types() override {
+    if (detail_ != FindDetail::kNamesAndTypes) return false;
+    types_deferred_ = true;
+    return true;
+  }
+
   void sizes_of(const std::vector<std::string>& names, std::vector<uint64_t>& sizes) const override {
     sizes.assign(names.size(), 0);
     for (size_t i = 0; i < names.size(); ++i) {
@@ -170,14 +176,16 @@ class DirectorySearch final : public DirSearch {
       if (ent == nullptr) return false;
       const std::string_view name(ent->d_name);
       if (!pattern_.matches(name)) continue;
-      if (detail_ == FindDetail::kNamesThenStatus) {
+      if (detail_ == FindDetail::kNamesThenStatus || (types_deferred_ && ent->d_type == DT_UNKNOWN)) {
         fill_name_only(ent->d_name, ent->d_type, out);
+        out.status_pending = detail_ != FindDetail::kNamesThenStatus;
         set_name(out, name);
         return true;
       }
       const bool pending = deferred_ && ent->d_type == DT_REG;
       const bool ok = pending ? fill_types(fd, ent->d_name, ent->d_type, out) : fill(fd, *ent, detail_, out);
       out.size_pending = ok && pending;
+      out.status_pending = false;
       // An entry that vanished between the read and the status call is
       // listed by its name alone, as a file.
       if (!ok) {
@@ -194,6 +202,7 @@ class DirectorySearch final : public DirSearch {
   NamePattern pattern_;
   FindDetail detail_;
   bool deferred_ = false;
+  bool types_deferred_ = false;
   FindData first_;
   bool have_first_ = false;
 };

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/run_state.h"
@@ -293,6 +296,63 @@ TEST(ReadFiles, StatusReadAfterTheNamesGivesTheSameRecords) {
     }
     EXPECT_EQ(gone, 2);
   }
+}
+
+// A names-only listing of a folder that records no entry types (network
+// and FUSE file systems) asks the status of those entries, on the pool,
+// and keeps the records and their order as where the types are known.
+TEST(ReadFiles, NamesOnlyWithUnknownTypesGivesTheSameRecords) {
+  fake::FakePlatform p;
+  std::set<std::string> some;
+  std::set<std::string> every;
+  for (int i = 0; i < 3000; ++i) {
+    const std::string name = "e" + std::to_string(i) + (i % 4 == 0 ? "" : ".txt");
+    if (i % 9 == 0) {
+      p.fs.add_dir("C:\\WORK\\" + name);
+    } else {
+      p.fs.add_file("C:\\WORK\\" + name, 10);
+    }
+    if (i >= 100 && i % 3 == 0) some.insert(name);
+    every.insert(name);
+  }
+  every.insert(".");
+  every.insert("..");
+  for (bool files_only : {false, true}) {
+    for (unsigned threads : {1u, 4u, 0u}) {
+      ReadOptions o = read_options(run().settings, run().colors);
+      o.names_only = true;
+      o.show_all = true;
+      o.files_only = files_only;
+      WorkerPool pool(threads);
+      o.pool = &pool;
+      std::vector<std::vector<std::pair<std::string, uint8_t>>> reads;
+      for (const auto* unknown : {&some, &every, static_cast<std::set<std::string>*>(nullptr)}) {
+        p.fs.unknown_types = unknown != nullptr ? *unknown : std::set<std::string>{};
+        run().files.clear();
+        read_files("C:\\WORK\\*", o, run().files);
+        auto& got = reads.emplace_back();
+        for (const file_entry& e : run().files) got.emplace_back(e.filename(), e.is_dir);
+      }
+      EXPECT_EQ(reads[0], reads[2]) << files_only << threads;
+      EXPECT_EQ(reads[1], reads[2]) << files_only << threads;
+      EXPECT_EQ(reads[2].size(), files_only ? 3000u - 334u : 3000u);
+    }
+  }
+}
+
+// Status calls that each take a round trip go to the pool even in a folder
+// far too small to gain from it on a local disk.
+TEST(ReadFiles, SlowStatusCallsAreSpreadOverThePool) {
+  fake::FakePlatform p;
+  p.fs.defer_status = true;
+  for (int i = 0; i < 200; ++i) p.fs.add_file("C:\\WORK\\f" + std::to_string(i), 1);
+  p.fs.status_delay = std::chrono::microseconds(400);
+  ReadOptions o = read_options(run().settings, run().colors);
+  WorkerPool pool(4);
+  o.pool = &pool;
+  read_files("C:\\WORK\\*", o, run().files);
+  EXPECT_EQ(run().files.size(), 200u);
+  EXPECT_GT(p.fs.status_threads.size(), 1u);
 }
 
 }  // namespace
