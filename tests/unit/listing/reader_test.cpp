@@ -346,7 +346,7 @@ TEST(ReadFiles, SlowStatusCallsAreSpreadOverThePool) {
   fake::FakePlatform p;
   p.fs.defer_status = true;
   for (int i = 0; i < 200; ++i) p.fs.add_file("C:\\WORK\\f" + std::to_string(i), 1);
-  p.fs.status_delay = std::chrono::microseconds(400);
+  p.fs.status_delay = std::chrono::milliseconds(2);
   ReadOptions o = read_options(run().settings, run().colors);
   WorkerPool pool(4);
   o.pool = &pool;
