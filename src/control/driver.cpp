@@ -254,7 +254,11 @@ ExitStatus run_report(RunState& state) {
   } else if (settings.show_about != 0) {
     show_lines(about_lines);
   } else if (drive_summary(settings) != DriveSummary::kOff) {
-    show_drive_summary(settings);
+    // The summary has said on standard error why it has no drives.
+    if (!show_drive_summary(settings)) {
+      finish_output();
+      throw ExitRequest{ExitStatus::kNoDriveList};
+    }
   } else {
     if (state.specs.filespec_count == 0) add_filespec(".");
     std::sort(state.specs.filespec_list.begin(), state.specs.filespec_list.end());

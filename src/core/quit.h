@@ -12,6 +12,7 @@ enum class ExitStatus : int {
   kWriteError = 1,    // standard output could not be written (a full disk, a closed handle)
   kNoConsole = 1,     // a standard handle is missing
   kUnreadFolder = 1,  // a folder to be listed could not be read
+  kNoDriveList = 1,   // the drive summary got no list of drives (no mount table)
   kInvalidSpec = 2,   // a filespec that resolves to nothing, or a limit the user crossed
 };
 

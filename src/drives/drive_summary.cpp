@@ -5,10 +5,13 @@
 #include <string_view>
 #include <vector>
 
+#include "console/messages.h"
 #include "console/output.h"
 #include "core/volume_info.h"
 #include "drives/media_probe.h"
 #include "drives/volume.h"
+#include "platform/diagnostics.h"
+#include "platform/file_system.h"
 #include "platform/platform.h"
 #include "platform/volumes.h"
 #include "util/decimal.h"
@@ -28,6 +31,8 @@ constexpr std::string_view kTitleRule =
 constexpr std::string_view kNoMedia = "           no media present\n";
 // Where the drive column ends: the letter and colon, then a blank.
 constexpr size_t kDriveColumn = 2;
+// The width of the file-system column.
+constexpr uint32_t kFsColumns = 9;
 
 // printf's "%*s": right-aligned, never cut.
 std::string right_aligned(std::string_view text, size_t width) {
@@ -58,9 +63,25 @@ void put_drive_name(uint8_t attr, const std::string& name) {
   put_text(attr, "\n   ");
 }
 
-// "%-9s %18s  %18s  ": the file system and the two size columns.
+// The longest start of text, in whole characters, that fits in width
+// columns.
+std::string_view cut_to_columns(std::string_view text, uint32_t width) {
+  size_t end = 0;
+  while (end < text.size()) {
+    size_t next = end + 1;
+    while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80) ++next;
+    if (text_width(text.substr(0, next)) > width) break;
+    end = next;
+  }
+  return text.substr(0, end);
+}
+
+// "%-9s %18s  %18s  ": the file system and the two size columns. A longer
+// file-system name is cut: the columns after it stay where they are.
 void put_sizes(uint8_t attr, std::string_view fs_name, uint64_t total, uint64_t second) {
-  put_left_aligned(attr, fs_name, 9);
+  const std::string_view shown = cut_to_columns(fs_name, kFsColumns);
+  put_field(attr, shown, text_width(shown));
+  put_text(attr, std::string(kFsColumns - text_width(shown), ' '));
   put_text(attr, " " + right_aligned(format_with_commas(total), 18) + "  " +
                      right_aligned(format_with_commas(second), 18) + "  ");
 }
@@ -127,7 +148,17 @@ void show_drive(const Settings& settings, const platform::Drive& drive, Sums& su
 
 }  // namespace
 
-void show_drive_summary(const Settings& settings) {
+bool show_drive_summary(const Settings& settings) {
+  // Without the list of drives there is no report: an empty table with
+  // zero totals would say that this machine has no disks.
+  const auto drives = platform::volumes().drives();
+  if (!drives) {
+    std::string cause = platform::diag().error_text(drives.error());
+    while (!cause.empty() && (cause.back() == '\n' || cause.back() == '\r')) cause.pop_back();
+    const char* what = platform::fs().has_drive_letters() ? "the list of drives" : "the mount table";
+    write_message(std::string("kova: cannot read ") + what + ": " + cause);
+    return false;
+  }
   put_rule(settings.colorframe, '*');
   put_text(settings.colornhead, kTitle);
   put_rule(settings.colorframe, '=');
@@ -135,17 +166,14 @@ void show_drive_summary(const Settings& settings) {
   put_text(settings.colornhead, kTitleRule);
 
   Sums sums;
-  // No drive list is an empty summary, not an error: the totals still end it.
-  const auto drives = platform::volumes().drives();
-  if (drives) {
-    for (const platform::Drive& drive : *drives) show_drive(settings, drive, sums);
-  }
+  for (const platform::Drive& drive : *drives) show_drive(settings, drive, sums);
 
   const std::string total = format_with_commas(sums.total);
   const std::string second = format_with_commas(sums.second);
   put_rule(settings.colorframe, '*');
   put_text(settings.colorxhead, std::string(13, ' ') + right_aligned(total, 18) + "  " + right_aligned(second, 18));
   put_text(settings.colornhead, "  Total Physical space\n");
+  return true;
 }
 
 }  // namespace kova

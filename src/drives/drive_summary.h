@@ -7,6 +7,8 @@ namespace kova {
 
 // One line per drive the platform reports, then the totals of the local
 // volumes; settings give the form (drive_summary 1 or 2) and the colours.
-void show_drive_summary(const Settings& settings);
+// False when the system gives no list of drives: that is said on standard
+// error and no report is written.
+bool show_drive_summary(const Settings& settings);
 
 }  // namespace kova

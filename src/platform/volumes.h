@@ -20,12 +20,17 @@ inline constexpr uint32_t kDriveRamdisk = 6;
 
 struct VolumeInformation {
   std::string label;        // empty when the volume has none
-  std::string file_system;  // "NTFS", "FAT32", "CDFS"; on POSIX the mount's type ("ext4")
+  // "NTFS", "FAT32", "CDFS"; on POSIX the mount's type ("ext4"), a FUSE
+  // mount's its subtype ("sshfs")
+  std::string file_system;
 };
 
 struct DiskSpace {
   uint64_t total = 0;
-  uint64_t free_bytes = 0;  // free for all users, whatever quota the caller has
+  // Free bytes: on Windows the volume's total free, whatever quota the
+  // caller has; on POSIX what a user may still write (df's available),
+  // without the blocks kept back for root.
+  uint64_t free_bytes = 0;
 };
 
 // One drive of the drive summary.

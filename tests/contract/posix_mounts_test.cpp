@@ -35,6 +35,7 @@ TEST(PosixMounts, DrivesAreMountsWithBlocksEachDeviceOnce) {
   const auto table = parse_mount_table(
       "1 0 0:21 / /proc rw - proc proc rw\n"
       "2 0 254:0 / / rw - ext4 /dev/vda rw\n"
+      "9 2 0:26 / /sys/fs/cgroup rw - cgroup2 cgroup2 rw\n"
       "3 2 0:24 / /dev/shm rw - tmpfs tmpfs rw\n"
       "4 2 254:0 /srv /srv rw - ext4 /dev/vda rw\n"        // a bind mount of /
       "5 2 0:50 / /net rw - nfs4 server:/export rw\n"      // its server is gone
@@ -62,10 +63,66 @@ TEST(PosixMounts, DrivesAreMountsWithBlocksEachDeviceOnce) {
     for (const std::string& p : paths) out.push_back(answers[p]);
     return out;
   });
-  EXPECT_EQ(asked, (std::vector<std::string>{"/proc", "/", "/dev/shm", "/srv", "/net", "/fuse", "/slow"}))
-      << "each point asked once, all at once";
+  EXPECT_EQ(asked, (std::vector<std::string>{"/", "/dev/shm", "/srv", "/net", "/fuse", "/slow"}))
+      << "each point asked once, all at once, kernel interfaces not at all";
   EXPECT_EQ(drives.points, (std::vector<std::string>{"/", "/dev/shm", "/net", "/slow"}));
   EXPECT_EQ(drives.unanswered, (std::vector<std::string>{"/slow"}));
+}
+
+// A mount made later on a folder above an earlier one covers it: the
+// earlier one is no drive, is not asked, and holds no path.
+TEST(PosixMounts, MountsCoveredByAnotherMountAreHidden) {
+  const auto table = parse_mount_table(
+      "1 0 254:0 / / rw - ext4 /dev/vda rw\n"
+      "2 1 0:40 / /d/x/y rw - tmpfs inner rw\n"
+      "3 1 0:41 / /d/x rw - tmpfs outer rw\n"
+      "4 3 0:42 / /d/x/z rw - tmpfs later rw\n"  // on the outer one: seen
+      "5 1 0:43 / /d/xy rw - tmpfs sibling rw\n");
+  ASSERT_EQ(table.size(), 5u);
+  EXPECT_TRUE(table[1].hidden);
+  EXPECT_FALSE(table[2].hidden || table[3].hidden || table[4].hidden || table[0].hidden);
+  EXPECT_EQ(mount_holding(table, "/d/x/y/f")->source, "outer");
+  EXPECT_EQ(mount_at(table, "/d/x/y"), nullptr);
+  EXPECT_EQ(mount_holding(table, "/d/x/z/f")->source, "later");
+  std::vector<std::string> asked;
+  const MountedDrives drives = mounted_drives(table, [&](const std::vector<std::string>& paths) {
+    asked = paths;
+    std::vector<StatvfsAnswer> out(paths.size());
+    for (StatvfsAnswer& a : out) {
+      a.answered = true;
+      a.stats.f_blocks = 1;
+    }
+    return out;
+  });
+  EXPECT_EQ(asked, (std::vector<std::string>{"/", "/d/x", "/d/x/z", "/d/xy"}));
+  EXPECT_EQ(drives.points, asked);
+}
+
+// The table's order need not be the order of mounting: after a change of
+// root the root mount may come after the mounts on it. Which mount covers
+// which follows from what each hangs from.
+TEST(PosixMounts, MountsSeenFollowTheirParentsNotTheTablesOrder) {
+  const auto table = parse_mount_table(
+      "26 32 0:24 / /proc rw - proc proc rw\n"
+      "28 32 0:9 / /dev rw - devtmpfs udev rw\n"
+      "30 28 0:27 / /dev/shm rw - tmpfs first rw\n"
+      "32 2 254:0 / / rw - ext4 /dev/vda rw\n"
+      "35 30 0:31 / /dev/shm rw - tmpfs stacked rw\n"
+      "36 28 0:32 / /dev rw - tmpfs over-dev rw\n"  // on top of 28: covers all on it
+      "37 28 0:33 / /dev/pts rw - devpts devpts rw\n");
+  std::vector<bool> hidden;
+  for (const MountEntry& e : table) hidden.push_back(e.hidden);
+  EXPECT_EQ(hidden, (std::vector<bool>{false, true, true, false, true, false, true}));
+  EXPECT_EQ(mount_holding(table, "/dev/shm/x")->source, "over-dev");
+}
+
+TEST(PosixMounts, FileSystemNamesUsersKnow) {
+  const struct {
+    const char* type;
+    const char* shown;
+  } cases[] = {{"fuse.sshfs", "sshfs"}, {"fuse.mergerfs", "mergerfs"}, {"fuse", "fuse"},
+               {"fuseblk", "fuseblk"},  {"fuse.", "fuse."},            {"ext4", "ext4"}};
+  for (const auto& c : cases) EXPECT_EQ(shown_fs_name(c.type), c.shown) << c.type;
 }
 
 TEST(PosixMounts, NetworkAndRamFileSystems) {

@@ -214,7 +214,7 @@ def df(targets):
     for line in out.splitlines()[1:]:
         fields = line.split()
         if len(fields) >= 6:
-            rows[" ".join(fields[5:])] = (fields[1], int(fields[2]), int(fields[3]))
+            rows[" ".join(fields[5:])] = (fields[1], int(fields[2]), int(fields[4]))
     return rows
 
 
@@ -237,12 +237,19 @@ class PosixDrives(unittest.TestCase):
         for name, fs, total, second, rest in mounts:
             with self.subTest(mount=name):
                 self.assertIn(name, rows)
-                df_type, size, used = rows[name]
-                self.assertEqual((fs, total), (df_type, size))
-                # df's used space is total minus free for all users.
-                self.assertTrue(close(second, size - used if form == 1 else used, size), (second, used))
+                df_type, size, avail = rows[name]
+                # A FUSE mount goes by its subtype.
+                self.assertEqual((fs, total), (df_type.removeprefix("fuse."), size))
+                # Free is df's available (the blocks kept for root are not
+                # free to a user), as the Windows build gives it.
+                self.assertTrue(close(second, avail if form == 1 else size - avail, size), (second, avail))
                 self.assertRegex(rest, LOCAL_REST, "no network mounts here: a cluster size and a label")
         self.assertEqual(sums, (sum(d[2] for d in mounts), sum(d[3] for d in mounts)))
+        # And none is missing: each volume df shows (each device once, as
+        # here, though it may pick another of its mount points).
+        every = [row for row in df([]).values() if row[1] > 0]
+        self.assertEqual(sorted((t.removeprefix("fuse."), size) for t, size, _ in every),
+                         sorted((d[1], d[2]) for d in mounts))
 
     def test_this_machines_mounts_match_df(self):
         for option, form in (("-i", 1), ("-ii", 2)):
@@ -265,8 +272,26 @@ class PosixDrives(unittest.TestCase):
         self.assertEqual(by_name.get(result["tmpfs"]),
                          (result["tmpfs"], "tmpfs", 4 << 20, 3 << 20, "[  4096] undefined"))
         self.assertNotIn(result["bind"], by_name, "a bind mount is the same volume: listed once")
+        self.assertEqual(by_name.get(result["outer"]),
+                         (result["outer"], "tmpfs", 5 << 20, 5 << 20, "[  4096] undefined"))
+        self.assertNotIn(result["inner"], by_name, "covered by a later mount on its parent: left out")
         self.assertEqual(by_name.get(result["dead"]), (result["dead"], "remote", None, None, NO_MEDIA),
                          "a network mount that never answers")
+
+    def test_no_mount_table_is_a_failure(self):
+        if os.geteuid() != 0 or shutil.which("unshare") is None:
+            self.skipTest("hiding /proc needs root and unshare")
+        # An empty file system over /proc, as in a chroot without it.
+        proc = subprocess.run(["unshare", "-m", "--propagation", "private", "sh", "-c",
+                               'mount -t tmpfs kovanoproc /proc || exit 77; exec "$0" -i', self.kova.exe],
+                              capture_output=True, timeout=60, env=self.kova.env())
+        if proc.returncode == 77:
+            self.skipTest("cannot mount over /proc here: " + proc.stderr.decode())
+        self.assertEqual(proc.returncode, 1, proc.stderr)
+        # (The sanitizer build adds warnings of its own without /proc.)
+        self.assertEqual([line for line in proc.stderr.splitlines() if line.startswith(b"kova")],
+                         [b"kova: cannot read the mount table: No such file or directory"], proc.stderr)
+        self.assertNotIn(b"Total Physical space", proc.stdout)
 
 
 if __name__ == "__main__":

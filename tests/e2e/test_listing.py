@@ -56,7 +56,8 @@ class Volume:
             self.cluster = 4096
             self.labels = {"undefined"}
         else:
-            self.free = st.f_bfree * st.f_frsize
+            # Free is what a user may write, as under wine.
+            self.free = st.f_bavail * st.f_frsize
             self.cluster = st.f_frsize
             self.labels = None  # any label udev knows, else "undefined"
 

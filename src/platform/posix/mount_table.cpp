@@ -6,6 +6,9 @@
 
 #include <array>
 #include <cerrno>
+#include <map>
+#include <set>
+#include <utility>
 
 namespace kova::platform::posix {
 
@@ -37,8 +40,8 @@ bool parse_number(std::string_view s, unsigned& out) {
 
 // id parent major:minor root mount-point options [optional...] - type source super
 bool parse_line(std::string_view line, MountEntry& e) {
-  next_field(line);  // mount id
-  next_field(line);  // parent id
+  const std::string_view id = next_field(line);
+  const std::string_view parent = next_field(line);
   const std::string_view devno = next_field(line);
   next_field(line);  // root of the mount within its file system
   const std::string_view point = next_field(line);
@@ -49,6 +52,7 @@ bool parse_line(std::string_view line, MountEntry& e) {
   const std::string_view source = next_field(line);
   const size_t colon = devno.find(':');
   if (point.empty() || type.empty() || colon == std::string_view::npos) return false;
+  if (!parse_number(id, e.id) || !parse_number(parent, e.parent_id)) return false;
   if (!parse_number(devno.substr(0, colon), e.major_no) || !parse_number(devno.substr(colon + 1), e.minor_no)) {
     return false;
   }
@@ -56,6 +60,49 @@ bool parse_line(std::string_view line, MountEntry& e) {
   e.fs_type = decode_octal(type);
   e.source = decode_octal(source);
   return true;
+}
+
+// A mount is seen when the walk along its point reaches it: from the
+// mount on top at "/", each folder of the path enters the mount attached
+// there to the mount the walk is in (the last one, when mounts are stacked
+// on one point). A mount that a later mount covers (on its point, or on a
+// folder above it in the mount it hangs from) is never reached. The
+// table's order is no guide: it need not be the order of mounting.
+void mark_hidden(std::vector<MountEntry>& table) {
+  std::map<std::pair<unsigned, std::string_view>, size_t> attached;
+  std::set<unsigned> ids;
+  for (size_t i = 0; i < table.size(); ++i) {
+    attached[{table[i].parent_id, table[i].mount_point}] = i;
+    ids.insert(table[i].id);
+  }
+  // Stacked mounts: from a mount, the one on top of it at its own point.
+  auto top_of = [&](size_t i) {
+    for (size_t hops = 0; hops <= table.size(); ++hops) {
+      const auto it = attached.find({table[i].id, table[i].mount_point});
+      if (it == attached.end() || it->second == i) break;
+      i = it->second;
+    }
+    return i;
+  };
+  // The start: the root mount, the one at "/" hanging from no mount here.
+  size_t root = table.size();
+  for (size_t i = 0; i < table.size(); ++i) {
+    if (table[i].mount_point == "/" && ids.count(table[i].parent_id) == 0) root = i;
+  }
+  // Without it (a chroot whose root is no mount) the walk cannot be made:
+  // every mount counts as seen.
+  if (root == table.size()) return;
+  root = top_of(root);
+  for (size_t i = 0; i < table.size(); ++i) {
+    const std::string_view point = table[i].mount_point;
+    size_t at = root;
+    for (size_t end = 1; end <= point.size(); ++end) {
+      if (end < point.size() && point[end] != '/') continue;
+      const auto it = attached.find({table[at].id, point.substr(0, end)});
+      if (it != attached.end()) at = top_of(it->second);
+    }
+    table[i].hidden = at != i;
+  }
 }
 
 }  // namespace
@@ -84,6 +131,7 @@ std::vector<MountEntry> parse_mount_table(std::string_view text) {
     MountEntry e;
     if (parse_line(line, e)) table.push_back(std::move(e));
   }
+  mark_hidden(table);
   return table;
 }
 
@@ -102,18 +150,23 @@ const std::vector<MountEntry>& MountTable::current() {
   }
   if (fd_ < 0) fd_ = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
   if (fd_ < 0) {
+    error_ = errno;
     table_.clear();
     return table_;
   }
   std::string text;
   std::array<char, 16384> chunk;
+  error_ = 0;
   for (;;) {
     const ssize_t n = ::read(fd_, chunk.data(), chunk.size());
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0) error_ = errno;
     if (n <= 0) break;
     text.append(chunk.data(), static_cast<size_t>(n));
   }
-  table_ = parse_mount_table(text);
+  table_ = error_ != 0 ? std::vector<MountEntry>{} : parse_mount_table(text);
+  // A table without a single mount is no table: even a chroot has its root.
+  if (error_ == 0 && table_.empty()) error_ = ENODATA;
   return table_;
 }
 
@@ -124,18 +177,16 @@ bool holds(std::string_view m, std::string_view p) {
 }
 
 const MountEntry* mount_at(const std::vector<MountEntry>& table, std::string_view point) {
-  const MountEntry* found = nullptr;
   for (const MountEntry& e : table) {
-    if (e.mount_point == point) found = &e;
+    if (!e.hidden && e.mount_point == point) return &e;
   }
-  return found;
+  return nullptr;
 }
 
 const MountEntry* mount_holding(const std::vector<MountEntry>& table, std::string_view path) {
   const MountEntry* best = nullptr;
   for (const MountEntry& e : table) {
-    // Later lines of the same point are mounted over the earlier ones.
-    if (holds(e.mount_point, path) && (best == nullptr || e.mount_point.size() >= best->mount_point.size())) {
+    if (!e.hidden && holds(e.mount_point, path) && (best == nullptr || e.mount_point.size() > best->mount_point.size())) {
       best = &e;
     }
   }
@@ -155,6 +206,22 @@ bool is_network_fs(std::string_view t) {
 }
 
 bool is_ram_fs(std::string_view t) { return t == "tmpfs" || t == "ramfs"; }
+
+bool is_pseudo_fs(std::string_view t) {
+  static constexpr std::string_view kPseudo[] = {
+      "proc",   "sysfs",      "cgroup",  "cgroup2", "devpts",  "mqueue",      "securityfs", "debugfs",
+      "tracefs", "pstore",    "bpf",     "configfs", "fusectl", "binfmt_misc", "nsfs",       "rpc_pipefs",
+      "selinuxfs", "autofs"};
+  for (std::string_view n : kPseudo) {
+    if (t == n) return true;
+  }
+  return false;
+}
+
+std::string_view shown_fs_name(std::string_view t) {
+  if (t.size() > 5 && t.compare(0, 5, "fuse.") == 0) return t.substr(5);
+  return t;
+}
 
 bool may_block(std::string_view t) {
   return is_network_fs(t) || t == "fuse" || t == "fuseblk" || t.compare(0, 5, "fuse.") == 0 || t == "autofs";

@@ -1,17 +1,22 @@
 #include "platform/posix/mounted_drives.h"
 
 #include <set>
+#include <string_view>
 #include <utility>
 
 namespace kova::platform::posix {
 
 MountedDrives mounted_drives(const std::vector<MountEntry>& table, const StatvfsAsker& ask) {
-  // A later mount on the same point hides the earlier ones; statvfs of the
-  // point answers for the one seen there.
+  // A hidden mount cannot be asked (statvfs of its point answers for the
+  // mount that covers it); the one seen at a point stands in the place of
+  // the first one mounted there. A kernel interface holds no blocks and
+  // may be slow to ask (autofs may even mount something): not asked.
   std::vector<const MountEntry*> visible;
-  std::set<std::string> seen_points;
+  std::set<std::string_view> seen_points;
   for (const MountEntry& e : table) {
-    if (seen_points.insert(e.mount_point).second) visible.push_back(mount_at(table, e.mount_point));
+    if (!seen_points.insert(e.mount_point).second) continue;
+    const MountEntry* seen = mount_at(table, e.mount_point);
+    if (seen != nullptr && !is_pseudo_fs(seen->fs_type)) visible.push_back(seen);
   }
   std::vector<std::string> paths;
   paths.reserve(visible.size());
@@ -30,7 +35,7 @@ MountedDrives mounted_drives(const std::vector<MountEntry>& table, const Statvfs
       if (is_network_fs(m.fs_type)) result.points.push_back(m.mount_point);
       continue;
     }
-    // proc, sysfs, cgroup, devpts and their kind hold no blocks.
+    // Other kernel interfaces (and empty file systems) hold no blocks.
     if (a.stats.f_blocks == 0) continue;
     // A device mounted again (a bind mount) is one volume: listed once,
     // so the totals count it once.

@@ -1,6 +1,6 @@
-// Which mounts are drives of the summary: those that hold blocks, each
-// device once, the mount seen at each point in the place of the first one
-// there, and network mounts that do not answer (as disconnected drives).
+// Which mounts are drives of the summary: those seen (not covered by a
+// later mount) that hold blocks, each device once, and network mounts that
+// do not answer (as disconnected drives).
 #pragma once
 
 #include <functional>

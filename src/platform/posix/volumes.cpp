@@ -68,25 +68,39 @@ const MountEntry* find_mount(const std::vector<MountEntry>& table, const std::st
   return mount_holding(table, resolved(path));
 }
 
-std::string label_of(const MountEntry& m) {
-  const std::string dir = "/dev/disk/by-label";
-  DIR* d = opendir(dir.c_str());
-  if (d == nullptr) return {};
+// The labels udev publishes, read once a run: a summary asks for the
+// label of every drive.
+struct LabelLink {
+  unsigned major_no = 0;
+  unsigned minor_no = 0;
+  std::string device;  // the resolved target
   std::string label;
-  const std::string device = m.source.compare(0, 5, "/dev/") == 0 ? resolved(m.source) : std::string();
+};
+
+std::vector<LabelLink> read_label_links() {
+  const std::string dir = "/dev/disk/by-label";
+  std::vector<LabelLink> links;
+  DIR* d = opendir(dir.c_str());
+  if (d == nullptr) return links;
   while (dirent* ent = readdir(d)) {
     const std::string name = ent->d_name;
     if (name == "." || name == "..") continue;
     struct stat st;
     if (stat((dir + "/" + name).c_str(), &st) != 0 || !S_ISBLK(st.st_mode)) continue;
-    const bool same_number = major(st.st_rdev) == m.major_no && minor(st.st_rdev) == m.minor_no;
-    if (same_number || (!device.empty() && resolved(dir + "/" + name) == device)) {
-      label = decode_hex_escapes(name);
-      break;
-    }
+    links.push_back(LabelLink{major(st.st_rdev), minor(st.st_rdev), resolved(dir + "/" + name),
+                              decode_hex_escapes(name)});
   }
   closedir(d);
-  return label;
+  return links;
+}
+
+std::string label_of(const std::vector<LabelLink>& links, const MountEntry& m) {
+  const std::string device = m.source.compare(0, 5, "/dev/") == 0 ? resolved(m.source) : std::string();
+  for (const LabelLink& link : links) {
+    const bool same_number = link.major_no == m.major_no && link.minor_no == m.minor_no;
+    if (same_number || (!device.empty() && link.device == device)) return link.label;
+  }
+  return {};
 }
 
 // A block device is a drive, not a folder on a volume: asked about
@@ -131,6 +145,8 @@ class PosixVolumes final : public Volumes {
   struct timespec last_time_ {};
   std::vector<std::string> unanswered_;
   MountTable mounts_;
+  bool labels_read_ = false;
+  std::vector<LabelLink> labels_;
 };
 
 }  // namespace
@@ -171,9 +187,13 @@ Result<VolumeInformation> PosixVolumes::volume_information(const std::string& ro
   if (!stats) return Error{stats.error()};
   const MountEntry* m = find_mount(mounts_.current(), root);
   if (m == nullptr) return Error{ENOENT};
+  if (!labels_read_) {
+    labels_ = read_label_links();
+    labels_read_ = true;
+  }
   VolumeInformation info;
-  info.label = label_of(*m);
-  info.file_system = m->fs_type;
+  info.label = label_of(labels_, *m);
+  info.file_system = std::string(shown_fs_name(m->fs_type));
   return info;
 }
 
@@ -186,13 +206,16 @@ Result<uint64_t> PosixVolumes::cluster_size(const std::string& root) {
 Result<DiskSpace> PosixVolumes::disk_space(const std::string& path) {
   const auto stats = stats_of(path);
   if (!stats) return Error{stats.error()};
+  // Free is what a user may still write, as df's available: the blocks
+  // kept back for root are not free to anybody else, and the Windows
+  // build gives the caller's figure too.
   return DiskSpace{static_cast<uint64_t>(stats->f_blocks) * stats->f_frsize,
-                   static_cast<uint64_t>(stats->f_bfree) * stats->f_frsize};
+                   static_cast<uint64_t>(stats->f_bavail) * stats->f_frsize};
 }
 
 Result<std::vector<Drive>> PosixVolumes::drives() {
   const std::vector<MountEntry>& table = mounts_.current();
-  if (table.empty()) return Error{ENOENT};
+  if (table.empty()) return Error{static_cast<uint32_t>(mounts_.error() != 0 ? mounts_.error() : ENODATA)};
   // The mounts that may block are asked all at once: dead ones cost the
   // time limit once. The others answer at once on this thread.
   MountedDrives mounted = mounted_drives(table, [&table](const std::vector<std::string>& paths) {

@@ -172,11 +172,29 @@ TEST_F(DriveSummary, ControlCharactersOfMountPointsAndLabelsAreShownSafely) {
   EXPECT_NE(out.find("/mnt/?[2Jx\n"), std::string::npos) << out;
 }
 
-TEST_F(DriveSummary, NoDriveListStillEndsInTheTotals) {
+// Without a list of drives an empty table would claim a machine without
+// disks: the cause goes to standard error and nothing to the output.
+TEST_F(DriveSummary, NoDriveListIsAFailureSaidOnStandardError) {
   p.volumes.drives_error = 5;
-  EXPECT_EQ(summary(1), kHead + kFreeTitles +
-                            "\n"
-                            "                              0                   0  Total Physical space\n");
+  p.services.error_texts[5] = "Access is denied.\r\n";
+  run().settings.drive_summary = 1;
+  EXPECT_FALSE(show_drive_summary(run().settings));
+  flush_output();
+  EXPECT_EQ(p.services.out, "");
+  EXPECT_EQ(p.services.err, "kova: cannot read the list of drives: Access is denied.\n");
+}
+
+// A file-system name wider than its column is cut to it, so the sizes keep
+// their columns; a name that fits is padded as before.
+TEST_F(DriveSummary, LongFileSystemNamesAreCutToTheirColumn) {
+  run().output.utf8 = true;
+  volume("C:\\", kDriveFixed, 10, 5).fs_name = "mergerfs.x";
+  volume("D:\\", kDriveFixed, 10, 5).fs_name = "\xc3\xa9tendu-long";  // a 2-byte first character
+  volume("E:\\", kDriveFixed, 10, 5).fs_name = "ninechars";
+  const std::string out = summary(1);
+  EXPECT_NE(out.find("c: mergerfs.                 10                   5  [  4096]"), std::string::npos) << out;
+  EXPECT_NE(out.find("d: \xc3\xa9tendu-lo                 10                   5  [  4096]"), std::string::npos) << out;
+  EXPECT_NE(out.find("e: ninechars                 10                   5  [  4096]"), std::string::npos) << out;
 }
 
 // In colour the rules are drawn across the window and each kind of line
