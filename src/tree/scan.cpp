@@ -1,6 +1,7 @@
 #include "tree/scan.h"
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -97,6 +98,13 @@ namespace {
 // files looked up in batches of this many, when a splitter is at hand.
 constexpr size_t kSplitAfter = 2048;
 constexpr size_t kSizeBatch = 2048;
+// Where the first kProbeEntries results took longer than kSlowCall each on
+// average, every status call is a round trip to a server (NFS, SMB, a FUSE
+// daemon), not a lookup in the cache (a few microseconds): the folder's
+// further file sizes go to the pool at once, in batches of kSlowBatch.
+constexpr size_t kProbeEntries = 8;
+constexpr auto kSlowCall = std::chrono::microseconds(100);
+constexpr size_t kSlowBatch = 16;
 
 // Sums that other threads may add to meanwhile (a splitter's work).
 void add_sums(TreeNode& node, uint64_t bytes, uint64_t disk) {
@@ -148,9 +156,19 @@ DirRead read_directory(const std::string& search_path, TreeNode& node, const Sca
   uint32_t files = 0;
   std::vector<std::string> pending;
   TreeNode* last = nullptr;
+  size_t batch = kSizeBatch;
+  const auto started = std::chrono::steady_clock::now();
   platform::FindData d;
   while (search->next(d)) {
-    if (splitter != nullptr && !deferring && ++entries == kSplitAfter) deferring = search->defer_sizes();
+    if (splitter != nullptr && !deferring) {
+      ++entries;
+      if (entries == kProbeEntries && std::chrono::steady_clock::now() - started > kSlowCall * kProbeEntries) {
+        deferring = search->defer_sizes();
+        batch = kSlowBatch;
+      } else if (entries == kSplitAfter) {
+        deferring = search->defer_sizes();
+      }
+    }
     if ((d.attributes & platform::kAttrDirectory) != 0) {
       if (dot_or_dot_dot(d.name)) continue;
       ++node.own_dirs;
@@ -174,7 +192,7 @@ DirRead read_directory(const std::string& search_path, TreeNode& node, const Sca
     ++files;
     if (d.size_pending) {
       pending.push_back(std::move(d.name));
-      if (pending.size() == kSizeBatch) {
+      if (pending.size() == batch) {
         splitter->look_up(search, node, std::move(pending));
         pending.clear();
       }

@@ -39,6 +39,7 @@ class ListSearch final : public platform::DirSearch {
   }
   bool next(platform::FindData& out) override {
     if (at_ >= items_.size()) return false;
+    if (fs_ != nullptr && fs_->result_delay.count() > 0) std::this_thread::sleep_for(fs_->result_delay);
     out = items_[at_++];
     out.status_pending = types_deferred_ && unknown_.count(out.name) != 0;
     if (out.status_pending) {

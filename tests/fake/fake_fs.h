@@ -70,6 +70,9 @@ class FakeFileSystem final : public platform::FileSystem {
   // Each deferred status call takes this long, as on a network file
   // system; the threads that made them are recorded.
   std::chrono::microseconds status_delay{0};
+  // Each result of a search takes this long, as where every entry's status
+  // is a round trip.
+  std::chrono::microseconds result_delay{0};
   std::set<std::thread::id> status_threads;
   std::mutex status_lock;
   // Every search started, with the detail it asked for. The tree's pool

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <string>
 #include <vector>
 
@@ -225,6 +227,23 @@ TEST_F(TreeTest, LargeDirectoryHandsItsFileSizesToTheSplitterInBatches) {
   // directory its own one.
   EXPECT_EQ(node.own_disk, kCluster * (4096 + 2 * 903 + 1));
   EXPECT_EQ(children(node), (Names{"late"}));
+}
+
+// Where the first results each took a round trip, the sizes of the rest go
+// to the splitter at once, in small batches, however small the folder.
+TEST_F(TreeTest, SlowDirectoryHandsItsFileSizesToTheSplitterAtOnce) {
+  p.fs.searches_defer_sizes = true;
+  p.fs.result_delay = std::chrono::milliseconds(2);
+  for (int i = 0; i < 40; ++i) p.fs.add_file("C:\\T\\f" + std::to_string(i), 5000);
+  TreeNode& node = store.make(kCluster);
+  ScanSetup setup;
+  setup.cluster = kCluster;
+  InlineSplitter splitter;
+  read_directory("C:\\T\\*", node, setup, store, &splitter);
+  // Eight results ("." and ".." among them) came with their sizes.
+  EXPECT_EQ(splitter.batches, (std::vector<size_t>{16, 16, 2}));
+  EXPECT_EQ(node.own_files, 40u);
+  EXPECT_EQ(node.own_bytes, 40u * 5000);
 }
 
 TEST_F(TreeTest, OnlyEscapeAtAPollStopsAndOtherKeysAreSwallowed) {
