@@ -47,6 +47,27 @@ if(KOVA_PLATFORM STREQUAL "win32")
           DESTINATION . PERMISSIONS ${KOVA_FILE_MODE})
 else()
   include(GNUInstallDirs)
+  # The shell completions are written from the help screen's lines by a
+  # small program of the build, with the program, so that installing or
+  # packing kova alone finds them.
+  add_executable(kova_completions ${PROJECT_SOURCE_DIR}/packaging/completions.cpp)
+  target_link_libraries(kova_completions PRIVATE kova_backend)
+  kova_warnings(kova_completions)
+  set(KOVA_COMPLETIONS ${PROJECT_BINARY_DIR}/completions)
+  add_custom_command(OUTPUT ${KOVA_COMPLETIONS}/kova ${KOVA_COMPLETIONS}/_kova ${KOVA_COMPLETIONS}/kova.fish
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${KOVA_COMPLETIONS}
+    COMMAND kova_completions ${KOVA_COMPLETIONS}
+    DEPENDS kova_completions
+    COMMENT "Shell completions from the help screen" VERBATIM)
+  add_custom_target(kova_completion_scripts
+    DEPENDS ${KOVA_COMPLETIONS}/kova ${KOVA_COMPLETIONS}/_kova ${KOVA_COMPLETIONS}/kova.fish)
+  add_dependencies(kova kova_completion_scripts)
+  install(FILES ${KOVA_COMPLETIONS}/kova DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+          PERMISSIONS ${KOVA_FILE_MODE})
+  install(FILES ${KOVA_COMPLETIONS}/_kova DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions
+          PERMISSIONS ${KOVA_FILE_MODE})
+  install(FILES ${KOVA_COMPLETIONS}/kova.fish DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d
+          PERMISSIONS ${KOVA_FILE_MODE})
   install(TARGETS kova RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} PERMISSIONS ${KOVA_PROGRAM_MODE})
   install(FILES ${KOVA_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 PERMISSIONS ${KOVA_FILE_MODE})
   install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/packaging/copyright

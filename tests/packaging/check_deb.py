@@ -14,8 +14,10 @@ import subprocess
 import sys
 import tempfile
 
-FILES = ["./usr/bin/kova", "./usr/share/doc/kova/README.md", "./usr/share/doc/kova/changelog.Debian.gz",
-         "./usr/share/doc/kova/copyright", "./usr/share/doc/kova/kova.ini", "./usr/share/man/man1/kova.1.gz"]
+FILES = ["./usr/bin/kova", "./usr/share/bash-completion/completions/kova", "./usr/share/doc/kova/README.md",
+         "./usr/share/doc/kova/changelog.Debian.gz", "./usr/share/doc/kova/copyright",
+         "./usr/share/doc/kova/kova.ini", "./usr/share/fish/vendor_completions.d/kova.fish",
+         "./usr/share/man/man1/kova.1.gz", "./usr/share/zsh/vendor-completions/_kova"]
 
 
 def dpkg_deb(*args):

@@ -9,8 +9,9 @@ import subprocess
 import sys
 import tempfile
 
-EXPECTED = ["bin/kova", "share/doc/kova/README.md", "share/doc/kova/copyright", "share/doc/kova/kova.ini",
-            "share/man/man1/kova.1"]
+EXPECTED = ["bin/kova", "share/bash-completion/completions/kova", "share/doc/kova/README.md",
+            "share/doc/kova/copyright", "share/doc/kova/kova.ini", "share/fish/vendor_completions.d/kova.fish",
+            "share/man/man1/kova.1", "share/zsh/vendor-completions/_kova"]
 
 
 def files_under(root):
