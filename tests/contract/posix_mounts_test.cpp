@@ -3,10 +3,13 @@
 #ifndef _WIN32
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "platform/posix/bounded_statvfs.h"
 #include "platform/posix/mount_table.h"
 #include "platform/posix/mounted_drives.h"
 
@@ -123,6 +126,31 @@ TEST(PosixMounts, FileSystemNamesUsersKnow) {
   } cases[] = {{"fuse.sshfs", "sshfs"}, {"fuse.mergerfs", "mergerfs"}, {"fuse", "fuse"},
                {"fuseblk", "fuseblk"},  {"fuse.", "fuse."},            {"ext4", "ext4"}};
   for (const auto& c : cases) EXPECT_EQ(shown_fs_name(c.type), c.shown) << c.type;
+}
+
+// The answers a helper process sends back are the ones this process gets
+// itself, errors included, and the pipes are gone afterwards.
+TEST(PosixMounts, StatvfsInAHelperProcessAnswersAsStatvfsDoes) {
+  auto open_descriptors = [] {
+    size_t n = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+    return n;
+  };
+  const size_t before = open_descriptors();
+  const auto answers = statvfs_all({"/", "/no/such/folder", "/proc/self/exe/x"});
+  EXPECT_EQ(open_descriptors(), before);
+  ASSERT_EQ(answers.size(), 3u);
+  const StatvfsAnswer here = direct_statvfs("/");
+  ASSERT_TRUE(answers[0].answered);
+  EXPECT_EQ(answers[0].error, 0);
+  EXPECT_EQ(answers[0].stats.f_blocks, here.stats.f_blocks);
+  EXPECT_EQ(answers[0].stats.f_frsize, here.stats.f_frsize);
+  EXPECT_EQ(answers[0].stats.f_fsid, here.stats.f_fsid);
+  EXPECT_TRUE(answers[1].answered);
+  EXPECT_EQ(answers[1].error, ENOENT);
+  EXPECT_TRUE(answers[2].answered);
+  EXPECT_EQ(answers[2].error, ENOTDIR);
+  EXPECT_EQ(bounded_statvfs("/no/such/folder").error, ENOENT);
 }
 
 TEST(PosixMounts, NetworkAndRamFileSystems) {

@@ -46,13 +46,8 @@ def main():
     # Nothing ever reads this descriptor: every request to the mount waits.
     mount("kova@deadhost:/export", dead, "fuse",
           "fd=%d,rootmode=40000,user_id=0,group_id=0,subtype=sshfs" % fuse)
-    # LeakSanitizer stops every thread at exit to scan memory; the helper
-    # thread left waiting in the dead mount cannot be stopped, so the leak
-    # check (not the program) would wait for ever.
-    env = dict(os.environ)
-    env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "detect_leaks=0"]))
     try:
-        proc = subprocess.run([kova, "-i"], stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=30, env=env)
+        proc = subprocess.run([kova, "-i"], stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=30)
     finally:
         os.close(fuse)  # the connection ends: the mount fails at once from here on
         for d in (dead, outer, inner, bind, ram):

@@ -7,8 +7,9 @@ kind: an optical drive and a network drive without a medium, a network
 drive, a floppy, a RAM disk and a fixed drive with a label.
 
 Natively: this machine's mounts against df; as root, in a mount namespace
-of the test's own, a tmpfs with a bind mount of it and a network mount
-whose server never answers."""
+of the test's own, a tmpfs with a bind mount of it, a covered tmpfs and a
+network mount whose server never answers; FUSE file systems of the test's
+own, one whose statfs stalls and one that answers; and no /proc."""
 
 import json
 import os
@@ -25,6 +26,7 @@ from kova_e2e import Kova, is_wine
 
 WINESERVER = "/usr/lib/wine/wineserver"
 HELPER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "drive_mounts_helper.py")
+STALL_HELPER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "stalled_mount_helper.py")
 
 HEAD = [
     "",
@@ -277,6 +279,36 @@ class PosixDrives(unittest.TestCase):
         self.assertNotIn(result["inner"], by_name, "covered by a later mount on its parent: left out")
         self.assertEqual(by_name.get(result["dead"]), (result["dead"], "remote", None, None, NO_MEDIA),
                          "a network mount that never answers")
+
+    def test_a_mount_whose_statfs_never_answers(self):
+        """Every run that asks about a stalled mount ends, its output closed,
+        while the call is still waiting in the kernel."""
+        if os.geteuid() != 0 or shutil.which("unshare") is None:
+            self.skipTest("mounting FUSE file systems needs root and unshare")
+        proc = subprocess.run(["unshare", "-m", "--propagation", "private", sys.executable, STALL_HELPER,
+                               self.kova.exe], capture_output=True, timeout=600, env=self.kova.env())
+        if proc.returncode == 77:
+            self.skipTest("FUSE cannot run here: " + proc.stderr.decode())
+        self.assertEqual(proc.returncode, 0, proc.stderr.decode())
+        result = json.loads(proc.stdout)
+        stall, long_name = result["points"]["stall"], result["points"]["kovalongname"]
+        runs = {case["args"][0]: case for case in result["cases"]}
+        for option, case in runs.items():
+            with self.subTest(option=option):
+                self.assertTrue(case["ended"], "%s could not end while statfs waited" % case["args"])
+                self.assertEqual(case["status"], 0, case["err"])
+        drives, _ = parse(runs["-i"]["out"].encode("latin-1"))
+        by_name = {d[0]: d for d in drives}
+        self.assertNotIn(stall, by_name, "a local mount that does not answer is left out")
+        st = result["statfs"]
+        # Free is what a user may write (f_bavail), the FUSE mount goes by
+        # its subtype, cut to the column.
+        self.assertEqual(by_name.get(long_name), (long_name, "kovalongn", st["f_blocks"] * st["f_frsize"],
+                                                  st["f_bavail"] * st["f_frsize"], "[  4096] undefined"))
+        # The listing and the tree are whole, their volume figures empty.
+        self.assertIn("f.txt", runs["-1"]["out"])
+        for option in ("-1", "-d"):
+            self.assertIn("Disk capacity = 0 bytes; Free disk space = 0 bytes", runs[option]["out"])
 
     def test_no_mount_table_is_a_failure(self):
         if os.geteuid() != 0 or shutil.which("unshare") is None:
