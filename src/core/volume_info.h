@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "util/saturating.h"
+
 namespace kova {
 
 struct VolumeInfo {
@@ -19,7 +21,9 @@ struct VolumeInfo {
 // itself where the cluster is unknown, 0).
 inline uint64_t rounded_to_clusters(uint64_t size, uint64_t cluster) {
   if (cluster == 0) return size;
-  return (size / cluster + (size % cluster != 0 ? 1 : 0)) * cluster;
+  const uint64_t clusters = size / cluster + (size % cluster != 0 ? 1 : 0);
+  if (clusters > kMaxTotal / cluster) return kMaxTotal;  // past 2^64: the most there is
+  return clusters * cluster;
 }
 
 }  // namespace kova

@@ -15,6 +15,7 @@
 #include "platform/platform.h"
 #include "platform/volumes.h"
 #include "util/decimal.h"
+#include "util/saturating.h"
 
 namespace kova {
 
@@ -137,8 +138,8 @@ void show_drive(const Settings& settings, const platform::Drive& drive, Sums& su
   }
   put_drive_name(settings.colordefalt, drive.name);
   put_sizes(settings.colordefalt, volume.fs_name, volume.total_bytes, second);
-  sums.second += second;
-  sums.total += volume.total_bytes;
+  sums.second = add_saturated(sums.second, second);
+  sums.total = add_saturated(sums.total, volume.total_bytes);
   // "[%6u] ": the low 32 bits of the cluster size.
   put_text(settings.colordefalt,
            "[" + right_aligned(std::to_string(static_cast<uint32_t>(volume.cluster_size)), 6) + "] ");

@@ -8,6 +8,7 @@
 #include "listing/cells.h"
 #include "core/file_list.h"
 #include "listing/layout.h"
+#include "util/saturating.h"
 #include "util/decimal.h"
 
 namespace kova {
@@ -44,8 +45,8 @@ ListTotals measure_list(const FileList& list, uint64_t cluster) {
   t.count = list.size();
   for (const file_entry& e : list) {
     if (e.name_width > t.widest) t.widest = e.name_width;
-    t.bytes += e.fsize;
-    t.disk += rounded_to_clusters(e.fsize, cluster);
+    t.bytes = add_saturated(t.bytes, e.fsize);
+    t.disk = add_saturated(t.disk, rounded_to_clusters(e.fsize, cluster));
   }
   return t;
 }

@@ -11,6 +11,7 @@
 #include "platform/file_system.h"
 #include "platform/platform.h"
 #include "util/path.h"
+#include "util/saturating.h"
 
 namespace kova {
 
@@ -108,10 +109,10 @@ constexpr size_t kSlowBatch = 16;
 
 // Sums that other threads may add to meanwhile (a splitter's work).
 void add_sums(TreeNode& node, uint64_t bytes, uint64_t disk) {
-  std::atomic_ref<uint64_t>(node.own_bytes).fetch_add(bytes, std::memory_order_relaxed);
-  std::atomic_ref<uint64_t>(node.cum_bytes).fetch_add(bytes, std::memory_order_relaxed);
-  std::atomic_ref<uint64_t>(node.own_disk).fetch_add(disk, std::memory_order_relaxed);
-  std::atomic_ref<uint64_t>(node.cum_disk).fetch_add(disk, std::memory_order_relaxed);
+  add_saturated(std::atomic_ref<uint64_t>(node.own_bytes), bytes);
+  add_saturated(std::atomic_ref<uint64_t>(node.cum_bytes), bytes);
+  add_saturated(std::atomic_ref<uint64_t>(node.own_disk), disk);
+  add_saturated(std::atomic_ref<uint64_t>(node.cum_disk), disk);
 }
 
 }  // namespace
@@ -120,8 +121,8 @@ void add_file_sizes(TreeNode& node, const std::vector<uint64_t>& sizes, uint64_t
   uint64_t bytes = 0;
   uint64_t disk = 0;
   for (uint64_t size : sizes) {
-    bytes += size;
-    disk += rounded_to_clusters(size, cluster);
+    bytes = add_saturated(bytes, size);
+    disk = add_saturated(disk, rounded_to_clusters(size, cluster));
   }
   add_sums(node, bytes, disk);
 }
@@ -198,8 +199,8 @@ DirRead read_directory(const std::string& search_path, TreeNode& node, const Sca
       }
       continue;
     }
-    bytes += d.size;
-    disk += rounded_to_clusters(d.size, setup.cluster);
+    bytes = add_saturated(bytes, d.size);
+    disk = add_saturated(disk, rounded_to_clusters(d.size, setup.cluster));
   }
   if (!pending.empty()) splitter->look_up(search, node, std::move(pending));
   node.own_files += files;
@@ -235,8 +236,8 @@ ScanResult scan_single(const std::string& filespec, TreeNode& root, const ScanSe
 void sum_tree(TreeNode& root) {
   for (TreeNode* c = root.child; c != nullptr; c = c->next) {
     sum_tree(*c);
-    root.cum_bytes += c->cum_bytes;
-    root.cum_disk += c->cum_disk;
+    root.cum_bytes = add_saturated(root.cum_bytes, c->cum_bytes);
+    root.cum_disk = add_saturated(root.cum_disk, c->cum_disk);
     root.cum_files += c->cum_files;
     root.cum_dirs += c->cum_dirs;
   }

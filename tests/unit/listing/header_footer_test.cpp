@@ -120,6 +120,21 @@ TEST_F(HeaderFooter, DiskSpaceRoundsEachFileUpToWholeClusters) {
   EXPECT_EQ(out[2], "Disk capacity = 1,000,000 bytes; Free disk space = 250,000 bytes");
 }
 
+// Sparse files can claim more than 2^64 bytes between them: the totals
+// stop at the largest value instead of wrapping to a small one.
+TEST_F(HeaderFooter, TotalsPast2To64StopAtTheLargestValue) {
+  add("a", 0x8000000000000000ULL);
+  add("b", 0x8000000000000000ULL);
+  add("c", 0xFFFFFFFFFFFFF001ULL);  // rounds up past 2^64 on its own
+  const ListTotals t = measure_list(run().files, 4096);
+  EXPECT_EQ(t.bytes, UINT64_MAX);
+  EXPECT_EQ(t.disk, UINT64_MAX);
+  run().volume.cluster_size = 4096;
+  display_footer(t, run().volume);
+  EXPECT_EQ(lines(take())[1],
+            "3 files total 18,446,744,073,709,551,615 bytes, using 18,446,744,073,709,551,615 bytes of disk space.");
+}
+
 TEST_F(HeaderFooter, EmptyGroupFullForm) {
   use_console(60);
   display_files(run().files, run().specs.spec_dir, run().volume);

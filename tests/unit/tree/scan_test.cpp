@@ -104,6 +104,26 @@ TEST_F(TreeTest, RootPatternFiltersTheRootOnlyAndLinksAreNeverEntered) {
   for (const auto& s : p.fs.searches) EXPECT_EQ(s.first.find("loop"), std::string::npos) << s.first;
 }
 
+// Own sums, the sums of a folder's subfolders, and both scans: every one
+// stops at 2^64 - 1 instead of wrapping.
+TEST_F(TreeTest, SumsPast2To64StopAtTheLargestValue) {
+  p.fs.add_file("C:\\T\\a", 0x8000000000000000ULL);
+  p.fs.add_file("C:\\T\\b", 0x8000000000000000ULL);
+  p.fs.add_file("C:\\T\\x\\c", 0xC000000000000000ULL);
+  p.fs.add_file("C:\\T\\y\\d", 0xC000000000000000ULL);
+  const TreeNode& root = scan("C:\\T\\*");
+  EXPECT_EQ(root.own_bytes, UINT64_MAX);
+  EXPECT_EQ(root.own_disk, UINT64_MAX);
+  EXPECT_EQ(root.cum_bytes, UINT64_MAX);
+  EXPECT_EQ(child(root, "x")->cum_bytes, 0xC000000000000000ULL);
+  // The pool adds to shared sums with atomic steps: the same bound.
+  TreeNode node;
+  add_file_sizes(node, {0xC000000000000000ULL, 0xC000000000000000ULL}, kCluster);
+  add_file_sizes(node, {1}, kCluster);
+  EXPECT_EQ(node.own_bytes, UINT64_MAX);
+  EXPECT_EQ(node.cum_disk, UINT64_MAX);
+}
+
 TEST_F(TreeTest, NoSearchPathPastThePathLimit) {
   // 3 + 50 * 5 = 253 characters of directory: the level that would need
   // more than 259 for its search path is counted and never read.
