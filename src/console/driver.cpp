@@ -98,6 +98,40 @@ void ctrl_handler(uint32_t /*event*/) {
 
 }  // namespace
 
+void locate_cursor() {
+  auto& st = run().console;
+  if (st.cursor_located || st.redirected) return;
+  st.cursor_located = true;
+  if (!con().locate_cursor()) return;
+  if (const auto real = con().screen_buffer_info()) st.screen.cursor = real->cursor;
+}
+
+bool take_screen_change() {
+  auto& st = run().console;
+  if (st.redirected || !platform::console().screen_changed()) return false;
+  const auto now = con().screen_buffer_info();
+  if (!now) return false;
+  const uint16_t attr = st.screen.attributes;
+  st.screen = *now;
+  st.screen.attributes = attr;
+  st.screen_rows = st.screen.window.bottom - st.screen.window.top + 1;
+  st.cursor_located = true;
+  return true;
+}
+
+void erase_rewrapped(int columns) {
+  auto& s = run().console.screen;
+  const int w = s.size.x;
+  int first = s.cursor.y;
+  // Re-wrapped, the text's last row holds what is left over the width.
+  if (w > 0 && columns > w && columns % w != 0 && s.cursor.x == columns % w) first -= columns / w;
+  if (first < 0) first = 0;
+  for (int row = s.cursor.y; row >= first; --row) {
+    dgotoxy(0, row);
+    dclreol();
+  }
+}
+
 void console_init(const char* title) {
   run().console = ConsoleState{};
   if (const auto h = con().std_handle_valid(platform::StdHandle::kOutput); !h) {
@@ -142,6 +176,7 @@ void set_text_attr(uint8_t attr) {
 }
 
 void dgotoxy(int col, int row) {
+  run().console.cursor_located = true;
   run().console.screen.cursor = platform::Coord{static_cast<int16_t>(col), static_cast<int16_t>(row)};
   sync_cursor();
 }
@@ -156,11 +191,16 @@ void dputs_at(int row, int col, std::string_view text) {
 // the last row), and the next character that takes a column starts there.
 void resolve_full_row() {
   auto& s = run().console.screen;
-  if (s.size.x > 0 && s.cursor.x >= s.size.x) line_advance(true);
+  if (s.size.x > 0 && s.cursor.x >= s.size.x) {
+    line_advance(true);
+    ++run().console.wrapped_rows;
+  }
 }
 
 void dputs(std::string_view text) {
   if (text.empty()) return;
+  take_screen_change();
+  locate_cursor();
   auto& s = run().console.screen;
   const int w = s.size.x;
   if (w <= 0) return;
@@ -216,6 +256,7 @@ void dputs(std::string_view text) {
         // (after the console's own scroll, if any).
         write_run(text.substr(run_start, i - run_start));
         line_advance(x >= w);
+        ++run().console.wrapped_rows;
         x = 0;
         run_start = i;
       }
@@ -268,6 +309,12 @@ void dputnchar(char ch, uint8_t attr, int count) {
 }
 
 void dfollow_foreign_text(std::string_view text) {
+  // A cursor not yet asked for is asked for now, after the text: the
+  // answer is where the text left it.
+  if (!run().console.cursor_located) {
+    locate_cursor();
+    return;
+  }
   auto& s = run().console.screen;
   const int w = s.size.x;
   if (w <= 0 || s.size.y <= 0) return;
@@ -299,14 +346,20 @@ void dfollow_foreign_text(std::string_view text) {
   sync_cursor();
 }
 
-void dnewline() { line_advance(run().console.screen.cursor.x == run().console.screen.size.x); }
+void dnewline() {
+  take_screen_change();
+  locate_cursor();
+  line_advance(run().console.screen.cursor.x == run().console.screen.size.x);
+}
 
 void dreturn() {
+  locate_cursor();
   run().console.screen.cursor.x = 0;
   sync_cursor();
 }
 
 void dclreol() {
+  locate_cursor();
   const auto real = con().screen_buffer_info();
   if (!real) return;
   const int n = run().console.screen.max_window.x - real->cursor.x;
@@ -319,6 +372,7 @@ void dclreol() {
 }
 
 void dclrscr() {
+  take_screen_change();
   const auto& s = run().console.screen;
   const int top = s.window.top < 0 ? 0 : s.window.top;
   const int bottom = s.window.bottom >= s.size.y ? s.size.y - 1 : s.window.bottom;
@@ -338,12 +392,14 @@ void dclrscr() {
   for (int row = top; row <= bottom; ++row) fill_rows(row, row);
   fill_rows(bottom + 1, s.size.y - 1);
   run().console.screen.cursor = platform::Coord{0, 0};
+  run().console.cursor_located = true;
   sync_cursor();
 }
 
 int get_key() {
   con().flush();
   const int c = con().getch();
+  if (c == platform::kScreenChanged) return c;
   if ((c & 0xFFFF) == 0) return con().getch() << 8;
   if ((c & 0xFFFF) == 0xE0) return (con().getch() << 8) | 0xE0;
   return c;

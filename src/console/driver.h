@@ -25,6 +25,21 @@ void dreturn();
 void dclreol();
 void dclrscr();
 int get_key();
+
+// The tracked cursor where the console could only guess it at start: the
+// console is asked once, when the place is first needed (a screen cleared
+// first never needs it).
+void locate_cursor();
+// After the window changed or the program went on after a stop: the
+// window and the cursor as the console now has them, so that paging,
+// wrapping and the prompt fit the window the user now has. True when
+// they changed.
+bool take_screen_change();
+// A text of columns columns, written from column 0 of its row, ends at the
+// cursor; after a change of the window the terminal may have wrapped it
+// anew over several rows. Blanks them and leaves the cursor at column 0 of
+// the first.
+void erase_rewrapped(int columns);
 // Text another stream (standard error) wrote on the same terminal: the
 // tracked cursor moves on as the terminal moved it, scrolling included.
 void dfollow_foreign_text(std::string_view text);

@@ -207,26 +207,65 @@ void put_frame(uint8_t attr, std::string_view cp437_text) {
   run().output.plain_col += static_cast<int>(cp437_text.size());
 }
 
+namespace {
+
+constexpr std::string_view kPrompt = "Press any key to continue (or ESC to exit)";
+
+// The prompt, cut to the window so that it never wraps: erasing it takes
+// its one row.
+std::string_view fitted_prompt() {
+  const int room = window_width() - 1;
+  return kPrompt.substr(0, room < 1 ? 1 : (static_cast<size_t>(room) < kPrompt.size() ? room : kPrompt.size()));
+}
+
+void show_prompt(std::string_view prompt) {
+  if (colour()) {
+    set_text_attr(run().settings.colornhead);
+    dputs(prompt);
+  } else {
+    out_append(prompt);
+  }
+  flush_output();
+}
+
+// The window changed or the program went on after a stop (the shell wrote
+// on the screen): the prompt again, where the cursor now is, in the
+// window's width.
+std::string_view redraw_prompt(std::string_view shown) {
+  take_screen_change();
+  const std::string_view prompt = fitted_prompt();
+  if (colour()) {
+    erase_rewrapped(static_cast<int>(shown.size()));
+  } else {
+    out_append("\r");
+  }
+  show_prompt(prompt);
+  return prompt;
+}
+
+}  // namespace
+
 void new_line() {
   if (colour()) {
     dnewline();
   } else {
     out_append("\n");
     run().output.plain_col = 0;
+    take_screen_change();
   }
   if (run().settings.pause == 0 || run().console.redirected || run().output.no_keyboard) return;
-  ++run().output.line_count;
+  // A line that wrapped took more than one row of the window.
+  run().output.line_count += 1 + run().console.wrapped_rows;
+  run().console.wrapped_rows = 0;
   if (run().output.line_count < static_cast<uint32_t>(run().console.screen_rows - 1)) return;
 
-  static constexpr std::string_view kPrompt = "Press any key to continue (or ESC to exit)";
-  if (colour()) {
-    set_text_attr(run().settings.colornhead);
-    dputs(kPrompt);
-  } else {
-    out_append(kPrompt);
+  std::string_view shown = fitted_prompt();
+  show_prompt(shown);
+  int key = get_key();
+  while (key == platform::kScreenChanged) {
+    shown = redraw_prompt(shown);
+    key = get_key();
   }
-  flush_output();
-  const int key = get_key();
   const bool quit = (key & 0xFFFF) == 27;
   if (quit && !platform::console().shell_starts_at_cursor()) throw UserQuit{};
   // The end of input: no key will ever come, so no pause waits for one.
@@ -240,10 +279,12 @@ void new_line() {
   }
   if (quit) throw UserQuit{};
   run().output.line_count = 1;
+  run().console.wrapped_rows = 0;
 }
 
 void clear_screen() {
   run().output.line_count = 0;
+  run().console.wrapped_rows = 0;
   flush_output();
   dclrscr();
 }
@@ -253,8 +294,15 @@ int window_width() {
   return static_cast<int>(w.right) - static_cast<int>(w.left) + 1;
 }
 
-int cursor_col() { return colour() ? run().console.screen.cursor.x : run().output.plain_col; }
-int cursor_row() { return run().console.screen.cursor.y; }
+int cursor_col() {
+  if (!colour()) return run().output.plain_col;
+  locate_cursor();
+  return run().console.screen.cursor.x;
+}
+int cursor_row() {
+  if (colour()) locate_cursor();
+  return run().console.screen.cursor.y;
+}
 bool is_redirected() { return run().console.redirected; }
 
 void stdout_write(std::string_view bytes) { out_append(bytes); }

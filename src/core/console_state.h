@@ -13,6 +13,8 @@ struct ConsoleState {
   uint16_t start_attr = 7;
   int screen_rows = 0;
   bool redirected = false;
+  bool cursor_located = false;  // the tracked cursor is no guess of the backend's
+  uint32_t wrapped_rows = 0;    // rows begun by wrapping since the last line end
 };
 
 struct OutputState {

@@ -33,6 +33,10 @@ struct ScreenBufferInfo {
 
 enum class StdHandle { kOutput, kInput };
 
+// What getch gives when its wait for a key was cut short because the screen
+// changed (see Console::screen_changed): redraw, then wait again.
+constexpr int kScreenChanged = -2;
+
 // Called on the interrupt, break or close event (event code as Windows gives).
 using CtrlHandler = void (*)(uint32_t event);
 
@@ -62,9 +66,19 @@ class Console {
   virtual uint32_t output_code_page() = 0;
 
   // Keys with the codes of the run-time library's _getch and _kbhit:
-  // extended keys come as 0 or 224 and then a second code.
+  // extended keys come as 0 or 224 and then a second code; -1 at the end
+  // of input, kScreenChanged as said there.
   virtual int getch() = 0;
   virtual bool kbhit() = 0;
+
+  // Where the cursor stands when screen_buffer_info() could only guess it
+  // (a terminal has to be asked): finds out, once; true when the next
+  // screen_buffer_info() gives the real place.
+  virtual bool locate_cursor() { return false; }
+  // Whether the window changed size, or the program went on after a stop
+  // while others wrote on the screen, since the last call; the next
+  // screen_buffer_info() gives the window and the cursor as they now are.
+  virtual bool screen_changed() { return false; }
 
   // Whether the shell that gets the terminal back prints its prompt where
   // the cursor was left (a POSIX shell does; the command shell starts a

@@ -13,22 +13,46 @@ namespace kova {
 namespace {
 
 constexpr std::string_view kWaitText = "wait; reading directory ";
-constexpr int kCountColumn = 24;  // just behind the text
 // A console shows no more than this many counts a second; a tree of tens
 // of thousands of directories would otherwise spend its time on them.
 constexpr std::chrono::milliseconds kRedrawEvery{20};
 
+// The line cut to the window, the count kept whole: it never wraps, so
+// one row holds it and clearing that row takes it all.
+std::string fitted_text(const std::string& digits) {
+  const int room = window_width() - 1 - static_cast<int>(digits.size());
+  const size_t keep = room <= 0 ? 0 : (static_cast<size_t>(room) < kWaitText.size() ? room : kWaitText.size());
+  return std::string(kWaitText.substr(0, keep)) + digits;
+}
+
 }  // namespace
+
+// Where the count starts for count digits (the text before it cut to fit).
+int ProgressLine::text_columns(const std::string& digits) const {
+  return static_cast<int>(fitted_text(digits).size() - digits.size());
+}
+
+void ProgressLine::draw_line() {
+  const std::string digits = written_ == 0 && count_ == 0 ? std::string() : std::to_string(count_);
+  const std::string text = fitted_text(digits);
+  dgotoxy(0, row_);
+  dclreol();
+  dputs_at(row_, 0, text);
+  count_col_ = text_columns(digits);
+  drawn_ = static_cast<int>(text.size());
+}
 
 void ProgressLine::begin() {
   count_ = written_ = 0;
   if (!shown_) return;
   begun_ = true;
   if (colour_) {
+    take_screen_change();
     row_ = cursor_row();
-    dputs_at(row_, 0, kWaitText);
+    drawn_ = 0;
+    draw_line();
   } else {
-    stdout_write(kWaitText);
+    stdout_write(fitted_text(""));
   }
   platform::console().flush();
   flush_output();
@@ -49,13 +73,23 @@ void ProgressLine::write_count() {
   written_ = count_;
   const std::string digits = std::to_string(count_);
   if (colour_) {
-    dputs_at(row_, kCountColumn, digits);
+    // A window that changed gets the whole line again, where the
+    // terminal has put it; so does a count that no longer fits.
+    const bool changed = take_screen_change();
+    if (changed || text_columns(digits) != count_col_) {
+      if (changed) {
+        erase_rewrapped(drawn_);
+        row_ = cursor_row();
+      }
+      draw_line();
+    } else {
+      dputs_at(row_, count_col_, digits);
+    }
+    drawn_ = count_col_ + static_cast<int>(digits.size());
     platform::console().flush();
   } else {
-    std::string text = "\r";
-    text += kWaitText;
-    text += digits;
-    stdout_write(text);
+    take_screen_change();
+    stdout_write("\r" + fitted_text(digits));
     flush_output();
   }
 }
@@ -69,11 +103,15 @@ void ProgressLine::end() {
   if (!begun_) return;
   begun_ = false;
   if (colour_) {
+    if (take_screen_change()) {
+      erase_rewrapped(drawn_);
+      row_ = cursor_row();
+    }
     dgotoxy(0, row_);
     dclreol();
     dgotoxy(0, row_);
   } else {
-    const size_t len = kWaitText.size() + std::to_string(written_).size();
+    const size_t len = fitted_text(std::to_string(written_)).size();
     std::string text = "\r";
     text.append(len, ' ');
     text += '\r';

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <string>
 
 #include "tree/scan.h"
 
@@ -24,11 +25,15 @@ class ProgressLine final : public ScanWatch {
 
  private:
   void write_count();
+  void draw_line();
+  int text_columns(const std::string& digits) const;
 
   bool shown_;
   bool colour_;
   bool begun_ = false;
   int row_ = 0;
+  int count_col_ = 24;  // where the count is written
+  int drawn_ = 0;       // columns the line now takes
   uint32_t count_ = 0;
   uint32_t written_ = 0;
   std::chrono::steady_clock::time_point last_{};

@@ -8,6 +8,7 @@ import os
 import pty
 import select
 import shlex
+import signal
 import subprocess
 import termios
 import time
@@ -72,14 +73,57 @@ class TerminalAnswers(unittest.TestCase):
         os.close(slave)
         return written, left
 
+    def test_the_cursor_is_asked_for_only_where_the_start_row_is_needed(self):
+        # A cleared screen starts at the top; batch lines need no row.
+        for args in (["-1", "-p"], ["-b"], ["-b", "-c"]):
+            with self.subTest(args=args):
+                written, _ = self.run_on_pty(args, None)
+                self.assertIn(b"a.txt", written)
+                self.assertNotIn(b"\x1b[6n", written)
+
     def test_a_late_answer_is_read_before_the_terminal_is_handed_back(self):
-        for delay in (0.0, 0.3):  # the program waits 150 ms at start
+        # -c: no clear, so the listing starts where the cursor stands.
+        for delay in (0.0, 0.3):  # the program waits 150 ms for it
             with self.subTest(delay=delay):
-                written, left = self.run_on_pty(["-1", "-p"], delay)
+                written, left = self.run_on_pty(["-1", "-p", "-c"], delay)
                 self.assertIn(b"\x1b[6n", written)
                 self.assertIn(b"a.txt", written)
                 self.assertNotIn(b"R", left, "the answer leaks into the shell")
 
+
+    def test_a_signal_while_the_answer_is_due_still_takes_it(self):
+        for i in range(40):
+            self.fx.file("f%02d.txt" % i)
+        master, slave = pty.openpty()
+        command = " ".join(shlex.quote(a) for a in self.kova.command(["-1", "-c"]))
+        shell = subprocess.Popen(["sh", "-c", "%s; echo KOVA-DONE; sleep 5" % command], cwd=self.fx.root,
+                                 env=self.kova.env(), stdin=slave, stdout=slave, stderr=subprocess.DEVNULL,
+                                 preexec_fn=self.own_terminal)
+        written = b""
+        deadline = time.time() + 20
+        # Unanswered, the program goes on to its first pause.
+        while time.time() < deadline and b"Press any key" not in written:
+            if select.select([master], [], [], 0.05)[0]:
+                written += os.read(master, 65536)
+        self.assertIn(b"\x1b[6n", written)
+        with open("/proc/%d/task/%d/children" % (shell.pid, shell.pid)) as f:
+            program = int(f.read().split()[0])
+        os.kill(program, signal.SIGTERM)
+        os.write(master, b"\x1b[12;1R")  # the answer, late on a slow link
+        while time.time() < deadline and b"KOVA-DONE" not in written:
+            if select.select([master], [], [], 0.05)[0]:
+                written += os.read(master, 65536)
+        time.sleep(0.1)
+        tty.setraw(slave, termios.TCSANOW)
+        left = b""
+        while select.select([slave], [], [], 0.1)[0]:
+            left += os.read(slave, 4096)
+        shell.kill()
+        shell.wait(timeout=20)
+        os.close(master)
+        os.close(slave)
+        self.assertIn(b"KOVA-DONE", written)
+        self.assertNotIn(b"R", left, "the answer leaks into the shell")
 
     def test_a_dumb_terminal_gets_no_escape_sequence_at_all(self):
         # The default settings clear the screen first.

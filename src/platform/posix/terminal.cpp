@@ -28,8 +28,13 @@ namespace {
 constexpr size_t kFlushAt = 1 << 16;
 constexpr int kAnswerWaitMs = 150;   // for the cursor position report
 constexpr int kSequenceWaitMs = 40;  // for the rest of a key's sequence
-// At exit, for an answer still due: it must not be left for the shell.
-constexpr int kLateAnswerWaitMs = 500;
+// An answer still due at exit is waited for until this long after the
+// question, so that it is not left for the shell; a terminal that never
+// answers costs a run no more than this, once.
+constexpr int kAnswerWindowMs = 700;
+// While a key is awaited, how often a change of the screen is looked for
+// (a signal may reach another thread than the waiting one).
+constexpr int kKeyWaitSliceMs = 100;
 
 void raw_write(std::string_view s) { write_all(s.data(), s.size()); }
 
@@ -94,6 +99,8 @@ class Terminal final : public Console {
   bool kbhit() override;
   void flush() override;
   bool shell_starts_at_cursor() override { return true; }
+  bool locate_cursor() override;
+  bool screen_changed() override;
 
  private:
   struct Fill {
@@ -103,9 +110,13 @@ class Terminal final : public Console {
     Coord from;
   };
 
+  enum class Answers { kUnknown, kYes, kNo };
+
   void open();
-  void ask_cursor_position();
+  bool ask_cursor_position();
   bool take_position_answer(bool apply);
+  void read_window_size();
+  void refresh_window();
   void discard_late_answer();
   void emit(std::string_view s);
   void emit_attr(uint16_t attr);
@@ -113,7 +124,7 @@ class Terminal final : public Console {
   void draw_fill(uint16_t attr);
   void commit_fill();
   void advance(std::string_view bytes);
-  bool read_more(int timeout_ms);
+  bool read_more(int timeout_ms, bool watch_screen = false);
   void read_key();
   void drop_rest_of_paste();
 
@@ -128,6 +139,12 @@ class Terminal final : public Console {
   Coord size_{};
   bool title_pushed_ = false;
   bool answer_due_ = false;    // the cursor query is still unanswered
+  long long asked_at_ = 0;     // when it was sent
+  Answers answers_ = Answers::kUnknown;  // whether the terminal answers it
+  bool key_mode_ = false;      // keys are read one by one, unechoed
+  bool cursor_known_ = false;  // cursor_ is where the terminal has it
+  bool refresh_due_ = false;   // the window or the screen changed
+  bool interrupted_ = false;   // the wait for a key ended for a change
   bool in_paste_ = false;      // the paste counted as a key goes on
   bool dumb_ = false;          // shows every sequence as text: none is sent
   Fill fill_;
@@ -156,16 +173,22 @@ Status Terminal::std_handle_valid(StdHandle which) {
   return ok_status();
 }
 
+void Terminal::read_window_size() {
+  winsize ws{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0) ws = winsize{};
+  size_ = Coord{clamp_size(ws.ws_col, 80), clamp_size(ws.ws_row, 25)};
+}
+
 void Terminal::open() {
   opened_ = true;
   is_terminal_ = isatty(STDOUT_FILENO) == 1;
   if (!is_terminal_) return;
   dumb_ = dumb_terminal();
-  winsize ws{};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0) ws = winsize{};
-  size_ = Coord{clamp_size(ws.ws_col, 80), clamp_size(ws.ws_row, 25)};
-  // Without an answer the cursor is taken to be on the last row, so the
-  // first line advance scrolls and nothing on the screen is overwritten.
+  note_dumb_terminal(dumb_);
+  read_window_size();
+  // Until it is needed and asked for, the cursor is taken to be on the
+  // last row, so the first line advance scrolls and nothing on the screen
+  // is overwritten.
   cursor_ = Coord{0, static_cast<int16_t>(size_.y - 1)};
   if (isatty(STDIN_FILENO) == 1) {
     in_fd_ = STDIN_FILENO;
@@ -176,7 +199,34 @@ void Terminal::open() {
   // A background job that changed the modes or asked the terminal would be
   // stopped for it; it leaves the keyboard as it is.
   const bool foreground = in_fd_ >= 0 && tcgetpgrp(in_fd_) == getpgrp();
-  if (enter_key_mode(foreground ? in_fd_ : -1) && !dumb_) ask_cursor_position();
+  key_mode_ = enter_key_mode(foreground ? in_fd_ : -1);
+}
+
+// Asked only where the screen driver needs the row (no cleared screen
+// before its first line), never for a dumb terminal, and no more once
+// the terminal has let a question go unanswered.
+bool Terminal::locate_cursor() {
+  if (!opened_) open();
+  if (!is_terminal_ || cursor_known_) return false;
+  cursor_known_ = true;
+  return ask_cursor_position();
+}
+
+bool Terminal::screen_changed() {
+  if (!take_screen_change()) return false;
+  refresh_due_ = true;
+  return true;
+}
+
+// The window as it now is, and the cursor in it: asked again where the
+// terminal answers; else kept where it was, within the window.
+void Terminal::refresh_window() {
+  refresh_due_ = false;
+  flush();
+  read_window_size();
+  if (cursor_.x >= size_.x) cursor_.x = static_cast<int16_t>(size_.x - 1);
+  if (cursor_.y >= size_.y) cursor_.y = static_cast<int16_t>(size_.y - 1);
+  cursor_known_ = ask_cursor_position();
 }
 
 // ESC [ row ; column R, looked for among whatever else arrives (keys typed
@@ -208,34 +258,46 @@ bool Terminal::take_position_answer(bool apply) {
       }
       in_.erase(at, i + 1 - at);
       answer_due_ = false;
+      note_answer_due(-1);
       return true;
     }
   }
   return false;
 }
 
-void Terminal::ask_cursor_position() {
-  emit("\x1b[6n");
-  flush();
-  answer_due_ = true;
+bool Terminal::ask_cursor_position() {
+  if (!key_mode_ || dumb_ || answers_ == Answers::kNo) return false;
+  if (!answer_due_) {
+    emit("\x1b[6n");
+    flush();
+    answer_due_ = true;
+    asked_at_ = now_ms();
+    note_answer_due(in_fd_);
+  }
   const long long deadline = now_ms() + kAnswerWaitMs;
   for (;;) {
-    if (take_position_answer(true)) return;
+    if (take_position_answer(true)) {
+      answers_ = Answers::kYes;
+      return true;
+    }
     const long long left = deadline - now_ms();
-    if (left <= 0 || !read_more(static_cast<int>(left))) return;
+    if (left <= 0 || !read_more(static_cast<int>(left))) break;
   }
+  answers_ = Answers::kNo;
+  return false;
 }
 
-// A slow link may answer after the wait at start: before the terminal's
-// modes go back, the answer is read and dropped (with a short wait when it
-// has not come yet), or the shell would read it as typed input.
+// A slow link may answer after the wait: before the terminal's modes go
+// back, the answer is read and dropped, waited for until the question's
+// window has passed (a run that took longer waits no more), or the shell
+// would read it as typed input.
 void Terminal::discard_late_answer() {
   if (!answer_due_) return;
-  const long long deadline = now_ms() + kLateAnswerWaitMs;
+  const long long deadline = asked_at_ + kAnswerWindowMs;
   for (;;) {
     if (take_position_answer(false)) return;
     const long long left = deadline - now_ms();
-    if (left <= 0 || !read_more(static_cast<int>(left))) return;
+    if (!read_more(left > 0 ? static_cast<int>(left) : 0)) return;
   }
 }
 
@@ -243,6 +305,7 @@ Result<ScreenBufferInfo> Terminal::screen_buffer_info() {
   if (!opened_) open();
   if (!is_terminal_) return Error{ENOTTY};
   commit_fill();
+  if (refresh_due_) refresh_window();
   ScreenBufferInfo out;
   out.size = size_;
   out.cursor = cursor_;
@@ -258,12 +321,12 @@ Status Terminal::set_title(std::string_view title) {
   if (!title_pushed_) {
     emit("\x1b[22;0t");
     title_pushed_ = true;
-    note_title_pushed();
   }
   std::string seq = "\x1b]0;";
   for (char c : title) seq.push_back(static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c);
   seq += "\x07";
   emit(seq);
+  note_title(seq);
   return ok_status();
 }
 
@@ -286,6 +349,7 @@ void Terminal::set_cursor(Coord pos) {
   commit_fill();
   if (pos.x < 0 || pos.y < 0 || pos.x >= size_.x || pos.y >= size_.y) return;  // as the console refuses it
   cursor_ = pos;
+  cursor_known_ = true;
   emit_cursor(pos);
 }
 
@@ -405,12 +469,18 @@ void Terminal::scroll(SmallRect src, Coord dest, char, uint16_t fill_attr) {
 void Terminal::set_output_code_page(uint32_t) {}
 uint32_t Terminal::output_code_page() { return 65001; }
 
-bool Terminal::read_more(int timeout_ms) {
+// watch_screen: the wait (timeout -1) ends, false, when the screen changes.
+bool Terminal::read_more(int timeout_ms, bool watch_screen) {
   if (in_fd_ < 0) return false;
   for (;;) {
+    if (watch_screen && screen_change_pending()) {
+      interrupted_ = true;
+      return false;
+    }
     pollfd p{in_fd_, POLLIN, 0};
-    const int r = poll(&p, 1, timeout_ms);
+    const int r = poll(&p, 1, watch_screen ? kKeyWaitSliceMs : timeout_ms);
     if (r < 0 && errno == EINTR) continue;
+    if (r == 0 && watch_screen) continue;
     if (r <= 0) return false;
     char buf[256];
     const ssize_t n = ::read(in_fd_, buf, sizeof buf);
@@ -438,11 +508,11 @@ void Terminal::drop_rest_of_paste() {
 // its codes go to codes_. Nothing when the keyboard is gone.
 void Terminal::read_key() {
   for (;;) {
-    if (in_.empty() && !read_more(-1)) return;
+    if (in_.empty() && !read_more(-1, true)) return;
     if (answer_due_) take_position_answer(false);
     drop_rest_of_paste();
     if (in_.empty() || in_paste_) {
-      if (in_paste_ && !read_more(-1)) return;
+      if (in_paste_ && !read_more(-1, true)) return;
       continue;
     }
     KeyDecode d = decode_key(in_, true);
@@ -461,7 +531,15 @@ void Terminal::read_key() {
 int Terminal::getch() {
   flush();
   if (!opened_) open();
-  if (codes_.empty()) read_key();
+  if (codes_.empty()) {
+    interrupted_ = false;
+    // A key ends the wait at the prompt; a signal that ends the program
+    // erases the prompt's row first.
+    note_prompt_shown(cursor_.x > 0);
+    read_key();
+    note_prompt_shown(false);
+    if (codes_.empty() && interrupted_) return kScreenChanged;
+  }
   if (codes_.empty()) return -1;  // end of input, as the run-time library reports it
   const int c = codes_.front();
   codes_.pop_front();
@@ -492,6 +570,7 @@ void Terminal::flush() {
   if (out_.empty()) return;
   raw_write(out_);
   out_.clear();
+  if (!dumb_) note_drawn_colour(sgr(drawn_attr_));
 }
 
 void Terminal::emit(std::string_view s) {
@@ -499,6 +578,7 @@ void Terminal::emit(std::string_view s) {
   if (out_.size() >= kFlushAt) {
     raw_write(out_);
     out_.clear();
+    if (!dumb_) note_drawn_colour(sgr(drawn_attr_));
   }
 }
 
