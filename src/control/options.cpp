@@ -144,14 +144,16 @@ void parse_option_token(const char* token) {
 
 void parse_command_line(int first, int count, char** args) {
   if (first == 0 && count > 0) {
-    // The environment value: every space ends a piece, so doubled spaces
-    // give empty pieces, which are filespecs like any other token.
-    std::string value = args[0];
+    // The environment value: every space ends a piece. A space at either
+    // end or two in a row leave an empty piece, which is passed over: as a
+    // filespec it would list the current folder on one build and fail on
+    // the other.
+    const std::string value = args[0];
     size_t start = 0;
     for (;;) {
       const size_t sp = value.find(' ', start);
       const std::string piece = value.substr(start, sp == std::string::npos ? std::string::npos : sp - start);
-      parse_option_token(piece.c_str());
+      if (!piece.empty()) parse_option_token(piece.c_str());
       if (sp == std::string::npos) break;
       start = sp + 1;
     }

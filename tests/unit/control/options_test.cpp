@@ -170,26 +170,20 @@ TEST(CommandLine, EnvironmentValueSplitsAtEverySpace) {
   EXPECT_EQ(run().specs.filespec_list[0], "C:\\WORK\\sub\\*");
 }
 
-TEST(CommandLine, EmptyPieceIsAnEmptyFilespec) {
-  fake::FakePlatform p;
-  std::string env = "-s  -r";
-  char* args[] = {env.data()};
-  EXPECT_EQ(exit_status([&] { parse_command_line(0, 1, args); }), 2);
-  EXPECT_EQ(run().settings.sort, 2);
-  EXPECT_EQ(run().settings.reverse, 0) << "the run ends at the empty piece";
-  EXPECT_EQ(p.services.err, ": Invalid drive or path specified\n");
-}
-
-TEST(CommandLine, EmptyPiecesInADriveLessDirectoryListIt) {
-  fake::FakePlatform p;
-  p.fs.add_dir("\\\\srv\\share\\dir");
-  p.fs.set_cwd("\\\\srv\\share\\dir");
-  std::string env = " -s  -r ";
-  char* args[] = {env.data()};
-  parse_command_line(0, 1, args);
-  EXPECT_EQ(run().settings.reverse, 1);
-  ASSERT_EQ(run().specs.filespec_count, 3u) << "a space at either end and two in a row: three empty pieces";
-  EXPECT_EQ(run().specs.filespec_list[2], "\\\\srv\\share\\dir\\*");
+TEST(CommandLine, EmptyPiecesOfTheEnvironmentValueArePassedOver) {
+  // Empty pieces used to become empty filespecs: the current folder listed
+  // as well on one build, "Invalid drive or path specified" on the other.
+  for (const std::string value : {"-s ", " -s", "-s  -r", "  -s   -r  ", " "}) {
+    SCOPED_TRACE("[" + value + "]");
+    fake::FakePlatform p;
+    std::string env = value;
+    char* args[] = {env.data()};
+    EXPECT_EQ(exit_status([&] { parse_command_line(0, 1, args); }), -1);
+    EXPECT_EQ(run().settings.sort, value == " " ? 1 : 2);
+    EXPECT_EQ(run().settings.reverse, value.find("-r") != std::string::npos ? 1 : 0);
+    EXPECT_EQ(run().specs.filespec_count, 0u);
+    EXPECT_EQ(p.services.out + p.services.err, "");
+  }
 }
 
 TEST(CommandLine, SlotZeroIsSkippedWithoutEnvironmentValue) {
