@@ -91,8 +91,8 @@ void ctrl_handler(uint32_t /*event*/) {
   if (!set) trace_failure(set.error(), "SetConsoleMode");
 }
 
-[[noreturn]] void handle_failure(const char* what, uint32_t error) {
-  write_message(std::string(what) + last_error_text(error));
+[[noreturn]] void handle_failure(const std::string& what, uint32_t error) {
+  write_message(what + last_error_text(error));
   throw FatalCondition{ExitStatus::kNoConsole};
 }
 
@@ -135,11 +135,10 @@ void erase_rewrapped(int columns) {
 void console_init(const char* title) {
   run().console = ConsoleState{};
   if (const auto h = con().std_handle_valid(platform::StdHandle::kOutput); !h) {
-    handle_failure("GetStdHandle(STD_OUTPUT_HANDLE): ", h.error());
+    handle_failure(std::string(con().std_output_name()) + ": ", h.error());
   }
-  if (const auto h = con().std_handle_valid(platform::StdHandle::kInput); !h) {
-    handle_failure("GetStdHandle(STD_INPUT_HANDLE): ", h.error());
-  }
+  // A closed standard input is no failure: without a keyboard no pause
+  // waits for a key, and a batch listing never reads one.
   if (title != nullptr) {
     if (const auto set = con().set_title(title); !set) trace_failure(set.error(), "SetConsoleTitle");
   }

@@ -46,6 +46,9 @@ class Console {
 
   // Whether the process has that standard handle.
   virtual Status std_handle_valid(StdHandle which) = 0;
+  // How a message names the failed lookup of standard output: the call
+  // that failed, on a system that has one.
+  virtual const char* std_output_name() const { return "GetStdHandle(STD_OUTPUT_HANDLE)"; }
   // Fails when standard output is not a console screen buffer.
   virtual Result<ScreenBufferInfo> screen_buffer_info() = 0;
   virtual Status set_title(std::string_view title) = 0;

@@ -114,6 +114,16 @@ class BatchListing(unittest.TestCase):
         self.assertEqual(self.listing(["[copy ", "]", "*.txt"]), expected)
         self.assertEqual(self.listing(["[del \"", "]\" /q", "*.c"]), 'del "delta.C" /q\ndel "gamma.c" /q\n')
 
+    def test_a_closed_standard_input_fails_nothing(self):
+        # No keyboard means no pause, not a failed run.
+        proc = subprocess.run(self.kova.command(["-p", "-b", "-s"]), cwd=self.fx.path("sized"),
+                              env=self.kova.env(), stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                              timeout=60, preexec_fn=lambda: os.close(0))
+        err = [line for line in proc.stderr.decode("utf-8", "replace").splitlines()
+               if "Read access denied for device" not in line]
+        self.assertEqual((proc.returncode, err), (0, []))
+        self.assertEqual(normalise(proc.stdout, self.fx.root), lines("e.h", "b.txt", "C.TXT", "a.c", "d"))
+
     def test_sort_orders(self):
         sized = os.path.join(self.fx.root, "sized")
         self.assertEqual(self.listing(["-s"], sized), lines("e.h", "b.txt", "C.TXT", "a.c", "d"))

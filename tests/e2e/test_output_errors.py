@@ -48,9 +48,9 @@ class OutputErrors(unittest.TestCase):
         err = "\n".join(line for line in proc.stderr.decode("utf-8", "replace").splitlines()
                         if "Read access denied for device" not in line)
         # Found missing at start or when the first write fails: said on
-        # standard error either way.
-        self.assertTrue(err.startswith("kova: write error: ") or err.startswith("GetStdHandle(STD_OUTPUT_HANDLE): "),
-                        err)
+        # standard error either way, and named as each system names it.
+        missing = "GetStdHandle(STD_OUTPUT_HANDLE): " if is_wine() else "standard output: "
+        self.assertTrue(err.startswith("kova: write error: ") or err.startswith(missing), err)
 
     @unittest.skipIf(is_wine(), "a non-blocking pipe is a POSIX matter")
     def test_a_non_blocking_pipe_that_lags_gets_everything(self):

@@ -138,7 +138,21 @@ Result<CalendarTime> PosixClock::to_local(uint64_t file_time) {
 
 namespace kova::platform::backend {
 
-std::unique_ptr<Process> make_process() { return std::make_unique<posix::PosixProcess>(); }
+// A closed standard input or error would be the number the next open
+// takes: a configuration file read as the keyboard, messages written into
+// a file being made. /dev/null takes their place; a closed standard output
+// stays closed, which the console reports.
+std::unique_ptr<Process> make_process() {
+  for (const int fd : {STDIN_FILENO, STDERR_FILENO}) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int null_fd = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (null_fd >= 0 && null_fd != fd) {
+      dup2(null_fd, fd);
+      ::close(null_fd);
+    }
+  }
+  return std::make_unique<posix::PosixProcess>();
+}
 std::unique_ptr<Diagnostics> make_diagnostics() { return std::make_unique<posix::PosixDiagnostics>(); }
 std::unique_ptr<Clock> make_clock() { return std::make_unique<posix::PosixClock>(); }
 

@@ -82,6 +82,7 @@ class Terminal final : public Console {
   Terminal& operator=(const Terminal&) = delete;
 
   Status std_handle_valid(StdHandle which) override;
+  const char* std_output_name() const override { return "standard output"; }
   Result<ScreenBufferInfo> screen_buffer_info() override;
   Status set_title(std::string_view title) override;
   Result<uint32_t> get_mode() override;

@@ -74,10 +74,10 @@ TEST_F(Driver, NoScreenBufferMeansRedirectedWithAnAllZeroScreen) {
   EXPECT_EQ(p.console.handler, nullptr);
 }
 
-TEST_F(Driver, MissingStandardHandlesEndTheRunWithStatusOne) {
-  for (const bool output : {true, false}) {
+TEST_F(Driver, OnlyAMissingStandardOutputEndsTheRun) {
+  {
     fake::FakePlatform q;
-    (output ? q.console.output_handle_error : q.console.input_handle_error) = 6;
+    q.console.output_handle_error = 6;
     q.services.error_texts[6] = "The handle is invalid.\r\n";
     try {
       console_init("t");
@@ -86,8 +86,14 @@ TEST_F(Driver, MissingStandardHandlesEndTheRunWithStatusOne) {
       EXPECT_EQ(e.status, ExitStatus::kNoConsole);
     }
     EXPECT_EQ(q.services.out, "");
-    EXPECT_EQ(q.services.err, std::string(output ? "GetStdHandle(STD_OUTPUT_HANDLE): " : "GetStdHandle(STD_INPUT_HANDLE): ") +
-                                  "The handle is invalid.\n");
+    EXPECT_EQ(q.services.err, "GetStdHandle(STD_OUTPUT_HANDLE): The handle is invalid.\n");
+  }
+  {
+    // No keyboard is no failure: a batch listing never reads a key.
+    fake::FakePlatform q;
+    q.console.input_handle_error = 6;
+    console_init("t");
+    EXPECT_EQ(q.services.out + q.services.err, "");
   }
 }
 
