@@ -20,6 +20,10 @@ extern const config_key config_keys[];
 // 0 when the file could be opened (whatever it holds), else the system's
 // error number of the failed open.
 int read_config(const std::string& path);
+// read_config of a file in the listed folder, which others may be able to
+// write: one that is not to be trusted is not read (EACCES), and distrust
+// says why.
+int read_config_if_trusted(const std::string& path, std::string& distrust);
 // The extension colour rule in a line of the file, in either of its two
 // forms.
 void parse_ext_color_rule(const std::string& line);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "config/config_file.h"
 #include "core/run_state.h"
@@ -144,8 +145,9 @@ void parse_ext_color_rule(const std::string& config_line) {
   add_rule(config_number(config_line.c_str() + eq + 1), config_line.substr(0, eq));
 }
 
-int read_config(const std::string& path) {
-  auto opened = platform::fs().open_text_read(path);
+namespace {
+
+int read_opened(platform::Result<std::unique_ptr<platform::TextInput>> opened) {
   if (!opened) return opened.error() != 0 ? static_cast<int>(opened.error()) : ENOENT;
   const std::unique_ptr<platform::TextInput>& in = *opened;
   // A piece holds at most 259 characters (a NUL byte ends it early); the
@@ -156,6 +158,16 @@ int read_config(const std::string& path) {
     if (prepare_line(config_line)) dispatch_line(config_line);
   }
   return 0;
+}
+
+}  // namespace
+
+int read_config(const std::string& path) { return read_opened(platform::fs().open_text_read(path)); }
+
+int read_config_if_trusted(const std::string& path, std::string& distrust) {
+  auto opened = platform::fs().open_trusted_text_read(path, distrust);
+  if (!opened && !distrust.empty()) return EACCES;
+  return read_opened(std::move(opened));
 }
 
 }  // namespace kova

@@ -107,14 +107,10 @@ void read_configuration() {
   const std::string here = std::string(".") + platform::fs().separator() + "kova.ini";
   // Whoever can write the listed folder could otherwise choose how it is
   // shown to the next person who lists it from inside (hide files, say).
-  int open_error = EACCES;
-  const std::string distrust = platform::fs().untrusted_reason(here);
-  if (!distrust.empty()) {
-    trace("%s not read: %s\n", here.c_str(), distrust.c_str());
-  } else {
-    open_error = read_config(here);
-    if (open_error == 0) return;
-  }
+  std::string distrust;
+  int open_error = read_config_if_trusted(here, distrust);
+  if (open_error == 0) return;
+  if (!distrust.empty()) trace("%s not read: %s\n", here.c_str(), distrust.c_str());
   if (!run().exe_ini_path.empty()) {
     open_error = read_config(run().exe_ini_path);
     if (open_error == 0) return;

@@ -182,16 +182,23 @@ class FileSystem {
 
   // Text files. A failure carries the system's error number of the failed
   // open (on Windows the one behind the run-time library's errno). Only a
-  // regular file opens for reading (a device, a pipe or a folder fails at
-  // once, without waiting for a writer), and at most kMaxTextFileBytes of it
-  // are read, in text mode: Ctrl-Z ends the text.
+  // regular file is read: the path is looked at before anything is opened,
+  // so a device, a pipe or a folder fails without being opened (opening
+  // some devices has effects of its own), and what was opened is looked at
+  // again. At most kMaxTextFileBytes are read, in text mode: Ctrl-Z ends
+  // the text.
   virtual Result<std::unique_ptr<TextInput>> open_text_read(const std::string& path) = 0;
+  // open_text_read of a configuration file found in the listed folder,
+  // which others may be able to write. The file must also be one its
+  // reader may trust, checked on the very descriptor that is read, so no
+  // swap of the name between a check and the open slips another file in.
+  // When it may not be read, distrust says why and the open fails with
+  // kErrorAccessDenied. POSIX: it must belong to the user running the
+  // program (or to root) and be writable by neither its group nor others.
+  // Windows reads it as ever.
+  virtual Result<std::unique_ptr<TextInput>> open_trusted_text_read(const std::string& path,
+                                                                    std::string& distrust) = 0;
   virtual Result<std::unique_ptr<TextOutput>> create_text_write(const std::string& path) = 0;
-  // Why a configuration file found in the listed folder, which others may
-  // be able to write, is not to be read: empty when it may be. POSIX: it
-  // must belong to the user running the program (or to root) and be
-  // writable by neither its group nor others. Windows reads it as ever.
-  virtual std::string untrusted_reason(const std::string& path) = 0;
   // Makes a new file at path holding text (text mode), whole or not at all:
   // the text goes to a temporary file in the same folder, every write and
   // the close are checked, and only then is it moved to path, never over

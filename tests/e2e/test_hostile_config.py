@@ -3,16 +3,30 @@ or oversized files, files cut short, links that lead elsewhere, and files in
 a folder someone else could write. Nothing of this may hang the program,
 lose the built-in settings or change a listing behind the user's back."""
 
+import errno
 import os
 import resource
+import shutil
 import signal
 import subprocess
+import sys
+import time
 import unittest
 
 import kova_e2e
 from kova_e2e import Fixture, Kova, is_wine
 
 NAMES = "big.txt\nmid.txt\nsmall.txt\n"
+
+# Points kova.ini in a folder at one file and then the other, for ever.
+SWAPPER = """
+import os, sys
+folder, good, evil = sys.argv[1:]
+while True:
+    for target in (good, evil):
+        os.symlink(target, os.path.join(folder, "next"))
+        os.rename(os.path.join(folder, "next"), os.path.join(folder, "kova.ini"))
+"""
 
 
 class HostileConfig(unittest.TestCase):
@@ -83,8 +97,9 @@ class HostileConfig(unittest.TestCase):
     @unittest.skipIf(is_wine(), "a file size limit binds the wineserver wine starts, which then crashes")
     def test_a_default_file_cut_short_is_never_left_behind(self):
         def small_files_only():
-            # As `ulimit -f 1`: writes past 1024 bytes fail with EFBIG.
-            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            # As `ulimit -f 1` in a shell: a write past 1024 bytes raises
+            # SIGXFSZ, whose default action ends the process.
+            signal.signal(signal.SIGXFSZ, signal.SIG_DFL)
             resource.setrlimit(resource.RLIMIT_FSIZE, (1024, 1024))
 
         proc = subprocess.run(self.kova.command(["-b"]), cwd=self.fx.root, env=self.kova.env(),
@@ -102,6 +117,34 @@ class HostileConfig(unittest.TestCase):
         with open(self.config_path(), "rb") as f:
             self.assertTrue(f.read().rstrip().endswith(b":6"))
 
+    @unittest.skipIf(is_wine(), "strace holds the native build's own calls")
+    def test_a_signal_while_the_default_file_is_made_leaves_no_temporary_file(self):
+        if shutil.which("strace") is None:
+            self.skipTest("strace is not installed")
+        folder = os.path.dirname(self.config_path())
+        # The move into place is held up for a while: the signal comes while
+        # the temporary file is there.
+        proc = subprocess.Popen(["strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=link",
+                                 "-e", "inject=link:delay_enter=1000000"] + self.kova.command(["-b"]),
+                                cwd=self.fx.root, env=self.kova.env({"ASAN_OPTIONS": "detect_leaks=0"}),
+                                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(proc.wait)
+        temp = []
+        deadline = time.monotonic() + 30
+        while not temp and time.monotonic() < deadline and proc.poll() is None:
+            time.sleep(0.01)
+            temp = [e for e in os.listdir(folder) if ".new-" in e] if os.path.isdir(folder) else []
+        if not temp:
+            proc.kill()
+            self.skipTest("strace cannot trace here")
+        os.kill(int(temp[0].split("-")[-2]), signal.SIGTERM)  # kova.ini.new-PID-N
+        proc.wait(timeout=30)
+        self.assertEqual([e for e in os.listdir(folder) if ".new-" in e], [])
+        # The signal waited for the file to be whole, or the file was never made.
+        if os.path.lexists(self.config_path()):
+            with open(self.config_path(), "rb") as f:
+                self.assertTrue(f.read().rstrip().endswith(b":6"))
+
     def test_a_dangling_link_named_kova_ini_is_never_written_through(self):
         target = os.path.join(self.kova.home, "elsewhere.ini")
         os.makedirs(os.path.dirname(self.config_path()), exist_ok=True)
@@ -112,6 +155,9 @@ class HostileConfig(unittest.TestCase):
         self.assertTrue(os.path.islink(self.config_path()))
         self.assertEqual([e for e in self.config_folder_entries() if ".new-" in e], [])
         self.assertTrue(err.startswith("path ["), err)
+        if not is_wine():
+            # The cause is the name being taken, not a missing file.
+            self.assertIn("\nFindFirst: %s" % os.strerror(errno.EEXIST), err)
         self.assertEqual(out, NAMES)
 
 
@@ -144,6 +190,58 @@ class HostileConfig(unittest.TestCase):
         os.chmod(path, 0o644)
         status, out, _ = self.run_kova(["-b", "!kova.ini"])
         self.assertEqual(out, "")
+
+    @unittest.skipIf(is_wine(), "the Windows build reads the listed folder's file as before")
+    def test_a_file_swapped_in_after_the_check_is_not_read(self):
+        # The name flips between a link to the user's own file and one to a
+        # file anyone may write, as fast as it can, while the program runs
+        # again and again: the settings read must never be the second's.
+        for folder in ("w", "good", "evil"):
+            os.makedirs(self.fx.path(folder))
+        with open(self.fx.path("good/kova.ini"), "wb") as f:
+            f.write(b"sort=2\n")
+        with open(self.fx.path("evil/kova.ini"), "wb") as f:
+            f.write(b"sort=2\n!*.txt\n")
+        os.chmod(self.fx.path("evil/kova.ini"), 0o666)
+        swapper = subprocess.Popen(
+            [sys.executable, "-c", SWAPPER, self.fx.path("w"), self.fx.path("good/kova.ini"),
+             self.fx.path("evil/kova.ini")])
+        taken = 0
+        try:
+            for _ in range(300):
+                proc = subprocess.run(self.kova.command(["-b", "..", "!kova.ini"]), cwd=self.fx.path("w"),
+                                      env=self.kova.env(), stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                      stderr=subprocess.DEVNULL, timeout=20)
+                if b".txt" not in proc.stdout:
+                    taken += 1
+        finally:
+            swapper.kill()
+            swapper.wait()
+        self.assertEqual(taken, 0, "the file anyone may write was read in %d of 300 runs" % taken)
+
+    @unittest.skipIf(is_wine(), "strace sees the native build's own calls")
+    def test_a_device_behind_kova_ini_or_a_shortcut_is_never_opened(self):
+        if shutil.which("strace") is None:
+            self.skipTest("strace is not installed")
+        os.makedirs(self.fx.path("w"))
+        for name in ("kova.ini", "x.lnk"):
+            os.symlink("/dev/zero", self.fx.path("w/" + name))
+        os.makedirs(os.path.dirname(self.config_path()), exist_ok=True)
+        os.symlink("/dev/zero", self.config_path())
+        log = self.fx.path("strace.log")
+        proc = subprocess.run(["strace", "-f", "-qq", "-o", log, "-e", "trace=open,openat,openat2"]
+                              + self.kova.command(["-p", "-1"]), cwd=self.fx.path("w"),
+                              # The leak checker of a sanitized build cannot run under a tracer.
+                              env=self.kova.env({"ASAN_OPTIONS": "detect_leaks=0"}),
+                              stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=60)
+        with open(log, "r", encoding="utf-8", errors="replace") as f:
+            calls = f.read().splitlines()
+        if not any("openat" in c or "open(" in c for c in calls):
+            self.skipTest("strace cannot trace here: %s" % calls[:2])
+        opened = [c for c in calls if ("kova.ini" in c or "x.lnk" in c) and "= -1" not in c]
+        self.assertEqual(opened, [])
+        self.assertEqual(proc.returncode, 0)
+        self.assertIn(b"x.lnk", proc.stdout)
 
 
 if __name__ == "__main__":

@@ -353,11 +353,15 @@ platform::Result<std::unique_ptr<platform::TextOutput>> FakeFileSystem::create_t
   return std::unique_ptr<platform::TextOutput>(std::make_unique<NodeOutput>(n));
 }
 
-std::string FakeFileSystem::untrusted_reason(const std::string& path) {
-  auto full = full_path(path);
-  if (!full) return {};
-  auto it = untrusted.find(fold(*full));
-  return it == untrusted.end() ? std::string() : it->second;
+platform::Result<std::unique_ptr<platform::TextInput>> FakeFileSystem::open_trusted_text_read(
+    const std::string& path, std::string& distrust) {
+  distrust.clear();
+  auto opened = open_text_read(path);
+  if (!opened) return opened;
+  auto it = untrusted.find(fold(*full_path(path)));
+  if (it == untrusted.end()) return opened;
+  distrust = it->second;
+  return platform::Error{platform::kErrorAccessDenied};
 }
 
 platform::Status FakeFileSystem::create_new_text_file(const std::string& path, std::string_view text) {

@@ -104,8 +104,9 @@ class FakeFileSystem final : public platform::FileSystem {
   platform::Result<std::unique_ptr<platform::TextInput>> open_text_read(const std::string& path) override;
   platform::Result<std::unique_ptr<platform::TextOutput>> create_text_write(const std::string& path) override;
   platform::Status make_directory(const std::string& path) override;
-  std::string untrusted_reason(const std::string& path) override;
-  // Files untrusted_reason refuses, by full path, with the reason.
+  platform::Result<std::unique_ptr<platform::TextInput>> open_trusted_text_read(const std::string& path,
+                                                                                std::string& distrust) override;
+  // Files open_trusted_text_read refuses, by full path, with the reason.
   std::map<std::string, std::string> untrusted;
   platform::Status create_new_text_file(const std::string& path, std::string_view text) override;
   // The next create_new_text_file fails with code (a write that fails

@@ -13,6 +13,7 @@
 
 #include "platform/backend.h"
 #include "platform/posix/dir_search.h"
+#include "platform/posix/regular_file.h"
 #include "platform/text_pieces.h"
 
 namespace kova::platform::posix {
@@ -60,7 +61,7 @@ class PosixFileSystem final : public FileSystem {
   Result<std::string> search_executable(const std::string& name) override;
   Result<std::unique_ptr<TextInput>> open_text_read(const std::string& path) override;
   Result<std::unique_ptr<TextOutput>> create_text_write(const std::string& path) override;
-  std::string untrusted_reason(const std::string& path) override;
+  Result<std::unique_ptr<TextInput>> open_trusted_text_read(const std::string& path, std::string& distrust) override;
   Status create_new_text_file(const std::string& path, std::string_view text) override;
   Status make_directory(const std::string& path) override;
 };
@@ -147,17 +148,30 @@ Result<std::string> PosixFileSystem::search_executable(const std::string& name) 
   return Error{ENOENT};
 }
 
-Result<std::unique_ptr<TextInput>> PosixFileSystem::open_text_read(const std::string& path) {
-  // Non-blocking, so a FIFO without a writer does not hold the open.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return last_errno();
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    // Windows cannot open a folder as a file; a device or a pipe is no
-    // configuration file either.
-    const uint32_t error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-    ::close(fd);
-    return Error{error};
+namespace {
+
+// The reason a file found in the listed folder is not to be read, from
+// the status of the descriptor that would be read; empty when it may be.
+std::string distrust_of(const struct stat& st) {
+  if (st.st_uid != ::geteuid() && st.st_uid != 0) {
+    return "owned by user " + std::to_string(st.st_uid) + ", not by the user running the program";
+  }
+  if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) return "writable by its group or by others";
+  return {};
+}
+
+// The text of a regular file (see open_regular_file). With distrust given,
+// the status of the descriptor that is read must also pass distrust_of.
+Result<std::unique_ptr<TextInput>> read_regular(const std::string& path, std::string* distrust) {
+  auto opened = open_regular_file(path);
+  if (!opened) return Error{opened.error()};
+  const int fd = opened->fd;
+  if (distrust != nullptr) {
+    *distrust = distrust_of(opened->status);
+    if (!distrust->empty()) {
+      ::close(fd);
+      return Error{EACCES};
+    }
   }
   std::string raw;
   char chunk[16384];
@@ -172,6 +186,18 @@ Result<std::unique_ptr<TextInput>> PosixFileSystem::open_text_read(const std::st
   // Read as Windows' text mode reads, so one file gives one set of
   // settings on both builds.
   return std::unique_ptr<TextInput>(std::make_unique<MemoryTextInput>(text_mode(std::move(raw))));
+}
+
+}  // namespace
+
+Result<std::unique_ptr<TextInput>> PosixFileSystem::open_text_read(const std::string& path) {
+  return read_regular(path, nullptr);
+}
+
+Result<std::unique_ptr<TextInput>> PosixFileSystem::open_trusted_text_read(const std::string& path,
+                                                                           std::string& distrust) {
+  distrust.clear();
+  return read_regular(path, &distrust);
 }
 
 Result<std::unique_ptr<TextOutput>> PosixFileSystem::create_text_write(const std::string& path) {
@@ -212,16 +238,6 @@ Status move_no_replace(const std::string& temp, const std::string& path) {
 }
 
 }  // namespace
-
-std::string PosixFileSystem::untrusted_reason(const std::string& path) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return {};  // not there: nothing is read
-  if (st.st_uid != ::geteuid() && st.st_uid != 0) {
-    return "owned by user " + std::to_string(st.st_uid) + ", not by the user running the program";
-  }
-  if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) return "writable by its group or by others";
-  return {};
-}
 
 Status PosixFileSystem::create_new_text_file(const std::string& path, std::string_view text) {
   // A name of our own beside the target; O_EXCL never reuses another's.

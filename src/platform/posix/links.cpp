@@ -13,6 +13,7 @@
 
 #include "platform/backend.h"
 #include "platform/common/shell_link.h"
+#include "platform/posix/regular_file.h"
 
 namespace kova::platform::posix {
 
@@ -34,17 +35,11 @@ std::string joined(const EntryPath& entry) {
 }
 
 // At most the reader's limit of a regular file; anything else (a FIFO, a
-// device, a directory) is no shortcut, and the open never waits for one.
+// device, a directory) is no shortcut, and is never opened.
 Result<std::vector<uint8_t>> read_head(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return Error{static_cast<uint32_t>(errno)};
-  struct stat st {};
-  const bool stat_ok = fstat(fd, &st) == 0;
-  const int stat_error = errno;
-  if (!stat_ok || !S_ISREG(st.st_mode)) {
-    close(fd);
-    return Error{static_cast<uint32_t>(stat_ok ? EINVAL : stat_error)};
-  }
+  auto opened = open_regular_file(path);
+  if (!opened) return Error{opened.error()};
+  const int fd = opened->fd;
   std::vector<uint8_t> bytes(kShellLinkReadLimit);
   size_t got = 0;
   while (got < bytes.size()) {

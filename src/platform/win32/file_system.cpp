@@ -79,7 +79,10 @@ class WinFileSystem final : public FileSystem {
   Result<std::unique_ptr<TextInput>> open_text_read(const std::string& path) override;
   Result<std::unique_ptr<TextOutput>> create_text_write(const std::string& path) override;
   // The Windows build keeps the order of the configuration files as it is.
-  std::string untrusted_reason(const std::string&) override { return {}; }
+  Result<std::unique_ptr<TextInput>> open_trusted_text_read(const std::string& path, std::string& distrust) override {
+    distrust.clear();
+    return open_text_read(path);
+  }
   Status create_new_text_file(const std::string& path, std::string_view text) override;
   Status make_directory(const std::string& path) override;
 };
