@@ -108,9 +108,14 @@ void report_failure(const std::string& path, uint32_t error) {
 void write_default_config(const std::string& path, int open_error, uint32_t folder_error) {
   auto& fs = platform::fs();
   // Only a file that could not be opened brings us here; if it is there all
-  // the same (unreadable, say), it is the user's and stays as it is.
+  // the same (unreadable, say), it is the user's and stays as it is. A name
+  // that is there but leads nowhere (a dangling link) is not the cause the
+  // read gave: the write below then fails on the name being taken, and
+  // that is what the report says.
+  const bool not_found = open_error == static_cast<int>(platform::kErrorFileNotFound) ||
+                         open_error == static_cast<int>(platform::kErrorPathNotFound);
   const auto st = fs.status(path);
-  if (st && !st->is_dir) {
+  if (st && !st->is_dir && !not_found) {
     report_failure(path, static_cast<uint32_t>(open_error));
     return;
   }

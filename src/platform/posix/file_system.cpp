@@ -1,6 +1,8 @@
 // Paths, file status and text files on POSIX.
 #include <fcntl.h>
 #include <limits.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -239,7 +241,44 @@ Status move_no_replace(const std::string& temp, const std::string& path) {
 
 }  // namespace
 
+namespace {
+
+// While the temporary file exists: the signals that end a program by
+// default wait until it is gone (the file is small, so they wait briefly),
+// and a file size limit makes the write fail with EFBIG instead of killing
+// the process. So on every way out but SIGKILL the temporary file is
+// removed. Only this thread's mask changes: the file is written at start,
+// before any other thread runs.
+class TemporaryFileGuard {
+ public:
+  TemporaryFileGuard() {
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM}) sigaddset(&ending, sig);
+    pthread_sigmask(SIG_BLOCK, &ending, &saved_mask_);
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGXFSZ, &ignore, &saved_xfsz_);
+  }
+  ~TemporaryFileGuard() {
+    // An ignored SIGXFSZ is dropped, not kept pending: putting the old
+    // action back cannot end the process late.
+    sigaction(SIGXFSZ, &saved_xfsz_, nullptr);
+    pthread_sigmask(SIG_SETMASK, &saved_mask_, nullptr);
+  }
+  TemporaryFileGuard(const TemporaryFileGuard&) = delete;
+  TemporaryFileGuard& operator=(const TemporaryFileGuard&) = delete;
+
+ private:
+  sigset_t saved_mask_{};
+  struct sigaction saved_xfsz_ {};
+};
+
+}  // namespace
+
 Status PosixFileSystem::create_new_text_file(const std::string& path, std::string_view text) {
+  const TemporaryFileGuard guard;
   // A name of our own beside the target; O_EXCL never reuses another's.
   std::string temp;
   int fd = -1;
