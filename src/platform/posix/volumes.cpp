@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -124,6 +125,10 @@ uint32_t mount_type(const MountEntry& m) {
 
 class PosixVolumes final : public Volumes {
  public:
+  // How long the drive list's answers stand for the drives' own questions:
+  // the length of one summary, not long enough to go stale.
+  static constexpr int64_t kListedAnswersMs = 5000;
+
   Result<VolumeInformation> volume_information(const std::string& root) override;
   Result<uint64_t> cluster_size(const std::string& root) override;
   Result<DiskSpace> disk_space(const std::string& path) override;
@@ -143,6 +148,10 @@ class PosixVolumes final : public Volumes {
   std::string last_path_;
   struct ::statvfs last_stats_ {};
   struct timespec last_time_ {};
+  // The answers the drive list was made from: the summary then asks each
+  // drive again for its figures, a second round trip on a network mount.
+  std::map<std::string, struct ::statvfs> listed_;
+  struct timespec listed_time_ {};
   std::vector<std::string> unanswered_;
   MountTable mounts_;
   bool labels_read_ = false;
@@ -165,6 +174,17 @@ Result<struct ::statvfs> PosixVolumes::stats_of(const std::string& path) {
   const int64_t age_ms = (static_cast<int64_t>(now.tv_sec) - last_time_.tv_sec) * 1000 +
                          (static_cast<int64_t>(now.tv_nsec) - last_time_.tv_nsec) / 1000000;
   if (path == last_path_ && age_ms >= 0 && age_ms < 100) return last_stats_;
+  if (const auto it = listed_.find(path); it != listed_.end()) {
+    const int64_t listed_ms = (static_cast<int64_t>(now.tv_sec) - listed_time_.tv_sec) * 1000 +
+                              (static_cast<int64_t>(now.tv_nsec) - listed_time_.tv_nsec) / 1000000;
+    if (listed_ms >= 0 && listed_ms < kListedAnswersMs) {
+      last_path_ = path;
+      last_stats_ = it->second;
+      last_time_ = now;
+      return it->second;
+    }
+    listed_.clear();
+  }
   if (given_up(path)) return Error{ETIMEDOUT};
   if (is_block_device(path)) return Error{ENOMEDIUM};
   // Looked up by the path as given: resolving it could block as well.
@@ -218,7 +238,8 @@ Result<std::vector<Drive>> PosixVolumes::drives() {
   if (table.empty()) return Error{static_cast<uint32_t>(mounts_.error() != 0 ? mounts_.error() : ENODATA)};
   // The mounts that may block are asked all at once: dead ones cost the
   // time limit once. The others answer at once on this thread.
-  MountedDrives mounted = mounted_drives(table, [&table](const std::vector<std::string>& paths) {
+  listed_.clear();
+  MountedDrives mounted = mounted_drives(table, [this, &table](const std::vector<std::string>& paths) {
     std::vector<StatvfsAnswer> answers(paths.size());
     std::vector<std::string> guarded;
     std::vector<size_t> guarded_at;
@@ -233,8 +254,12 @@ Result<std::vector<Drive>> PosixVolumes::drives() {
     }
     const std::vector<StatvfsAnswer> bounded = statvfs_all(guarded);
     for (size_t k = 0; k < bounded.size(); ++k) answers[guarded_at[k]] = bounded[k];
+    for (size_t i = 0; i < paths.size(); ++i) {
+      if (answers[i].answered && answers[i].error == 0) listed_[paths[i]] = answers[i].stats;
+    }
     return answers;
   });
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &listed_time_);
   for (std::string& m : mounted.unanswered) unanswered_.push_back(std::move(m));
   std::vector<Drive> list;
   for (const std::string& point : mounted.points) list.push_back(Drive{point, point});
