@@ -29,7 +29,7 @@ struct alignas(64) file_entry {
   uint8_t ext_color = 0;
   uint8_t is_dir = 0;
   uint8_t is_shortcut = 0;
-  uint32_t name_width = 0;  // UTF-16 code units: the name's width on screen
+  uint32_t name_width = 0;  // screen columns: UTF-16 code units as read; terminal columns on UTF-8 output
   file_entry* next = nullptr;
   // The first 8 bytes of the name with A-Z folded, big-endian, zero-padded:
   // the name order decided without reaching the name itself (split_name).

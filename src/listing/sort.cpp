@@ -7,39 +7,16 @@
 #include <type_traits>
 #include <vector>
 
-#include "core/run_state.h"
 #include "core/file_list.h"
 #include "util/ascii.h"
 
 namespace kova {
-
-int compare_ext(const file_entry* a, const file_entry* b) {
-  const auto ea = a->ext();
-  const auto eb = b->ext();
-  return icompare(ea, eb);
-}
 
 int compare_name(const file_entry* a, const file_entry* b) {
   // Names hold no NUL byte, so the zero padding of a short name's key sorts
   // it before every longer name that it begins.
   if (a->name_key != b->name_key) return a->name_key < b->name_key ? -1 : 1;
   return icompare(a->filename(), b->filename());
-}
-
-int compare_size(const file_entry* a, const file_entry* b) {
-  return a->fsize > b->fsize ? 1 : a->fsize < b->fsize ? -1 : 0;
-}
-
-int compare_time(const file_entry* a, const file_entry* b) {
-  const auto ta = static_cast<int64_t>(a->ftime);
-  const auto tb = static_cast<int64_t>(b->ftime);
-  return ta > tb ? 1 : ta < tb ? -1 : 0;
-}
-
-int compare_dir_first(const file_entry* a, const file_entry* b) {
-  if (a->is_dir != 0 && b->is_dir == 0) return -1;
-  if (b->is_dir != 0 && a->is_dir == 0) return 1;
-  return 0;
 }
 
 namespace {

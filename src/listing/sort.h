@@ -9,13 +9,9 @@
 
 namespace kova {
 
-using entry_comparator = int (*)(const file_entry* a, const file_entry* b);
-
-int compare_ext(const file_entry* a, const file_entry* b);
+// The name order (case folded, by the key beside the record first): the
+// ties of every extension part break by it.
 int compare_name(const file_entry* a, const file_entry* b);
-int compare_size(const file_entry* a, const file_entry* b);
-int compare_time(const file_entry* a, const file_entry* b);
-int compare_dir_first(const file_entry* a, const file_entry* b);
 
 // Orders the list by the sort key of settings, reversed on request, with
 // the directories first when dir_first is on.

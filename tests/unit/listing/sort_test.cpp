@@ -9,6 +9,7 @@
 #include "core/run_state.h"
 #include "fake/fake_platform.h"
 #include "core/file_list.h"
+#include "reference_sort.h"
 
 namespace kova {
 namespace {
@@ -138,7 +139,7 @@ TEST(SortFiles, ListMergeSortIsStableAndForwardWhateverRanBefore) {
   // (the one the tree shares) with the same comparator.
   sorted(items, 2, true, false);
   fill(items);
-  run().files.sort(compare_size);
+  run().files.sort(reference::compare_size);
   uint64_t last_size = 0;
   int last_index = -1;
   for (const file_entry* e = run().files.head(); e != nullptr; e = e->next) {
@@ -151,32 +152,8 @@ TEST(SortFiles, ListMergeSortIsStableAndForwardWhateverRanBefore) {
     last_index = index;
   }
   FileList empty;
-  empty.sort(compare_size);
+  empty.sort(reference::compare_size);
   EXPECT_TRUE(empty.empty());
-}
-
-// The passes exactly as the order is defined (secondary key first, each a
-// stable sort, directories last), on a copy: the program's sort must give
-// the same order for every setting.
-std::vector<const file_entry*> reference_order(std::vector<const file_entry*> v, uint8_t sort, bool reverse,
-                                               bool dir_first) {
-  auto run = [&](entry_comparator c, bool rev) {
-    std::stable_sort(v.begin(), v.end(),
-                     [&](const file_entry* a, const file_entry* b) { return rev ? c(b, a) < 0 : c(a, b) < 0; });
-  };
-  if (sort == 0) {
-    run(compare_name, reverse);
-    run(compare_ext, reverse);
-  } else if (sort == 1) {
-    run(compare_ext, reverse);
-    run(compare_name, reverse);
-  } else if (sort == 2) {
-    run(compare_size, reverse);
-  } else if (sort == 3) {
-    run(compare_time, reverse);
-  }
-  if (dir_first) run(compare_dir_first, false);
-  return v;
 }
 
 TEST(SortFiles, SameOrderAsThePassesForEverySetting) {
@@ -208,7 +185,7 @@ TEST(SortFiles, SameOrderAsThePassesForEverySetting) {
           fill(items, backwards);
           std::vector<const file_entry*> read;
           for (const file_entry* e = run().files.head(); e != nullptr; e = e->next) read.push_back(e);
-          const auto expected = reference_order(read, sort, reverse, dir_first);
+          const auto expected = reference::sorted_order(read, sort, reverse, dir_first);
           run().settings.sort = sort;
           run().settings.reverse = reverse ? 1 : 0;
           run().settings.dir_first = dir_first ? 1 : 0;
@@ -263,13 +240,13 @@ TEST(SortFiles, ComparatorsSigns) {
   const file_entry* a = run().files.head();
   const file_entry* b = a->next;
   EXPECT_GT(compare_name(a, b), 0);
-  EXPECT_EQ(compare_ext(a, b), 0);
-  EXPECT_EQ(compare_size(a, b), 1);
-  EXPECT_EQ(compare_size(b, a), -1);
-  EXPECT_EQ(compare_time(a, b), -1);
-  EXPECT_EQ(compare_dir_first(a, b), -1);
-  EXPECT_EQ(compare_dir_first(b, a), 1);
-  EXPECT_EQ(compare_dir_first(a, a), 0);
+  EXPECT_EQ(reference::compare_ext(a, b), 0);
+  EXPECT_EQ(reference::compare_size(a, b), 1);
+  EXPECT_EQ(reference::compare_size(b, a), -1);
+  EXPECT_EQ(reference::compare_time(a, b), -1);
+  EXPECT_EQ(reference::compare_dir_first(a, b), -1);
+  EXPECT_EQ(reference::compare_dir_first(b, a), 1);
+  EXPECT_EQ(reference::compare_dir_first(a, a), 0);
 }
 
 }  // namespace
