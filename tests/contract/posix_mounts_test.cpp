@@ -112,10 +112,11 @@ TEST(PosixMounts, MountsSeenFollowTheirParentsNotTheTablesOrder) {
       "32 2 254:0 / / rw - ext4 /dev/vda rw\n"
       "35 30 0:31 / /dev/shm rw - tmpfs stacked rw\n"
       "36 28 0:32 / /dev rw - tmpfs over-dev rw\n"  // on top of 28: covers all on it
-      "37 28 0:33 / /dev/pts rw - devpts devpts rw\n");
+      "37 28 0:33 / /dev/pts rw - devpts devpts rw\n"
+      "38 99 0:34 / /dev/odd rw - tmpfs orphan rw\n");  // from no mount listed: not judged
   std::vector<bool> hidden;
   for (const MountEntry& e : table) hidden.push_back(e.hidden);
-  EXPECT_EQ(hidden, (std::vector<bool>{false, true, true, false, true, false, true}));
+  EXPECT_EQ(hidden, (std::vector<bool>{false, true, true, false, true, false, true, false}));
   EXPECT_EQ(mount_holding(table, "/dev/shm/x")->source, "over-dev");
 }
 

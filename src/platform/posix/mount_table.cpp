@@ -70,11 +70,20 @@ bool parse_line(std::string_view line, MountEntry& e) {
 // table's order is no guide: it need not be the order of mounting.
 void mark_hidden(std::vector<MountEntry>& table) {
   std::map<std::pair<unsigned, std::string_view>, size_t> attached;
-  std::set<unsigned> ids;
+  std::map<unsigned, size_t> by_id;
   for (size_t i = 0; i < table.size(); ++i) {
     attached[{table[i].parent_id, table[i].mount_point}] = i;
-    ids.insert(table[i].id);
+    by_id[table[i].id] = i;
   }
+  // The first mount up the chain of parents that hangs from none here.
+  auto top_parent = [&](size_t i) {
+    for (size_t hops = 0; hops <= table.size(); ++hops) {
+      const auto it = by_id.find(table[i].parent_id);
+      if (it == by_id.end()) break;
+      i = it->second;
+    }
+    return i;
+  };
   // Stacked mounts: from a mount, the one on top of it at its own point.
   auto top_of = [&](size_t i) {
     for (size_t hops = 0; hops <= table.size(); ++hops) {
@@ -87,13 +96,16 @@ void mark_hidden(std::vector<MountEntry>& table) {
   // The start: the root mount, the one at "/" hanging from no mount here.
   size_t root = table.size();
   for (size_t i = 0; i < table.size(); ++i) {
-    if (table[i].mount_point == "/" && ids.count(table[i].parent_id) == 0) root = i;
+    if (table[i].mount_point == "/" && by_id.count(table[i].parent_id) == 0) root = i;
   }
   // Without it (a chroot whose root is no mount) the walk cannot be made:
-  // every mount counts as seen.
+  // every mount counts as seen, as does one that does not hang from the
+  // root mount (nothing here says what covers it).
   if (root == table.size()) return;
+  const size_t base = root;
   root = top_of(root);
   for (size_t i = 0; i < table.size(); ++i) {
+    if (top_parent(i) != base) continue;
     const std::string_view point = table[i].mount_point;
     size_t at = root;
     for (size_t end = 1; end <= point.size(); ++end) {
