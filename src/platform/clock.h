@@ -19,8 +19,12 @@ struct CalendarTime {
 class Clock {
  public:
   virtual ~Clock() = default;
-  // FILETIME ticks (UTC) to local calendar fields. A time the system cannot
-  // convert (2^63 ticks or more, a year past 30827) fails.
+  // FILETIME ticks (UTC) to local calendar fields, by the zone's rules of
+  // that year. A time the system cannot convert (2^63 ticks or more) fails.
+  // The ends of the range always convert: the first tick shows as
+  // 1601-01-01 00:00:00 where the zone's offset would put it in 1600, the
+  // last tick (30828-09-14, UTC) as its local time or, past what the
+  // system shows, as itself.
   virtual Result<CalendarTime> to_local(uint64_t file_time) = 0;
 };
 

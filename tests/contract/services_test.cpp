@@ -69,6 +69,22 @@ TYPED_TEST(ServicesContract, ClockGivesLocalCalendarFieldsOrNothing) {
   EXPECT_NE(never.error(), 0u);
 }
 
+// The ends of the range, where times outside it are clamped to, convert in
+// any zone: a listing shows them as dates, never as zeros.
+TYPED_TEST(ServicesContract, ClockConvertsBothEndsOfTheRange) {
+  const auto first = this->p().clock->to_local(0);
+  ASSERT_TRUE(first.ok()) << first.error();
+  EXPECT_EQ(first->year, 1601);
+  EXPECT_EQ(first->month, 1);
+  EXPECT_EQ(first->day, 1);
+  const auto last = this->p().clock->to_local(0x7FFFFFFFFFFFFFFFULL);
+  ASSERT_TRUE(last.ok()) << last.error();
+  EXPECT_EQ(last->year, 30828);
+  EXPECT_EQ(last->month, 9);
+  EXPECT_GE(last->day, 13);
+  EXPECT_LE(last->day, 14);
+}
+
 // Optical devices exist only where there are drive letters.
 constexpr bool kPosix =
 #ifdef _WIN32

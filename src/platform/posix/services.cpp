@@ -128,7 +128,10 @@ Result<CalendarTime> PosixClock::to_local(uint64_t file_time) {
   c.hour = tmv.tm_hour;
   c.minute = tmv.tm_min;
   c.second = tmv.tm_sec;
-  if (c.year < 1601 || c.year > 30827) return Error{EINVAL};  // outside what a FILETIME can show
+  // The first file time west of Greenwich falls in 1600: it shows as the
+  // first day a file time holds, as on Windows. The last one (30828, the
+  // clamp of every later time) shows as itself.
+  if (c.year < 1601) return CalendarTime{1601, 1, 1, 0, 0, 0};
   return c;
 }
 

@@ -14,8 +14,14 @@ namespace kova::platform::win32 {
 
 namespace {
 
+// A time outside the file-time range (wine hands those over from the
+// Linux file) comes with the high bit set: before 1601 as a small negative
+// number, past 30828 wrapped from a large one. Each is clamped to its end
+// of the range, so it sorts and prints as the oldest or the newest time.
 uint64_t ticks(const FILETIME& t) {
-  return (static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+  const uint64_t v = (static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+  if (v < 0x8000000000000000ULL) return v;
+  return v >= 0xC000000000000000ULL ? 0 : 0x7FFFFFFFFFFFFFFFULL;
 }
 
 // UTF-16 to the given code page, sized by the conversion's own answer. A

@@ -40,6 +40,15 @@ class WinDiagnostics final : public Diagnostics {
 class WinClock final : public Clock {
  public:
   Result<CalendarTime> to_local(uint64_t file_time) override;
+
+ private:
+  bool local_by_rules_of_year(const SYSTEMTIME& universal, SYSTEMTIME& local);
+
+  // The zone with its rules for every year, read at the first conversion
+  // (the listing converts on the main thread only).
+  bool zone_read_ = false;
+  bool dynamic_ = false;
+  DYNAMIC_TIME_ZONE_INFORMATION zone_{};
 };
 
 std::optional<std::string> WinProcess::get_env(const std::string& name) {
@@ -154,6 +163,22 @@ std::string WinDiagnostics::error_text(uint32_t code) {
   return result;
 }
 
+// The zone's rules of the file's own year, not today's: a 2005 file in New
+// York had its summer hour from April, before the 2007 change moved it to
+// March. This is what SystemTimeToTzSpecificLocalTimeEx does; that call is
+// not used because wine 8 exports it as a stub that ends the process.
+bool WinClock::local_by_rules_of_year(const SYSTEMTIME& universal, SYSTEMTIME& local) {
+  if (!zone_read_) {
+    zone_read_ = true;
+    dynamic_ = GetDynamicTimeZoneInformation(&zone_) != TIME_ZONE_ID_INVALID;
+  }
+  TIME_ZONE_INFORMATION year_rules;
+  if (dynamic_ && GetTimeZoneInformationForYear(universal.wYear, &zone_, &year_rules)) {
+    return SystemTimeToTzSpecificLocalTime(&year_rules, &universal, &local) != 0;
+  }
+  return SystemTimeToTzSpecificLocalTime(nullptr, &universal, &local) != 0;
+}
+
 Result<CalendarTime> WinClock::to_local(uint64_t file_time) {
   FILETIME utc;
   utc.dwLowDateTime = static_cast<DWORD>(file_time & 0xffffffffu);
@@ -163,8 +188,16 @@ Result<CalendarTime> WinClock::to_local(uint64_t file_time) {
   // December, as on the POSIX build.
   SYSTEMTIME universal;
   SYSTEMTIME st;
-  if (!FileTimeToSystemTime(&utc, &universal) || !SystemTimeToTzSpecificLocalTime(nullptr, &universal, &st)) {
-    return Error{GetLastError()};
+  if (!FileTimeToSystemTime(&utc, &universal)) return Error{GetLastError()};
+  if (!local_by_rules_of_year(universal, st)) {
+    // At the ends of the range the zone's offset leaves the years a
+    // SYSTEMTIME holds: the first file time west of Greenwich shows as
+    // the first day, the last one east of it as itself.
+    if (universal.wYear == 1601) {
+      return CalendarTime{1601, 1, 1, 0, 0, 0};
+    }
+    if (universal.wYear < 30827) return Error{GetLastError()};
+    st = universal;
   }
   CalendarTime c;
   c.year = st.wYear;
