@@ -27,6 +27,7 @@ namespace {
 
 constexpr size_t kFlushAt = 1 << 16;
 constexpr int kAnswerWaitMs = 150;   // for the cursor position report
+constexpr int kKnownAnswerWaitMs = 500;  // from a terminal that answered before
 constexpr int kSequenceWaitMs = 40;  // for the rest of a key's sequence
 // An answer still due at exit is waited for until this long after the
 // question, so that it is not left for the shell; a terminal that never
@@ -275,7 +276,9 @@ bool Terminal::ask_cursor_position() {
     asked_at_ = now_ms();
     note_answer_due(in_fd_);
   }
-  const long long deadline = now_ms() + kAnswerWaitMs;
+  // A terminal that has answered before answers again, if later while it
+  // catches up with a screenful of output and a new window size.
+  const long long deadline = now_ms() + (answers_ == Answers::kYes ? kKnownAnswerWaitMs : kAnswerWaitMs);
   for (;;) {
     if (take_position_answer(true)) {
       answers_ = Answers::kYes;
