@@ -4,7 +4,9 @@
 // the shortcuts Windows wrote (checked in) and must give the same texts.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,11 +18,14 @@
 #include "platform/common/shell_link.h"
 
 #ifdef _WIN32
+#include <windows.h>
+#include <psapi.h>
 #include <objbase.h>
 #include <objidl.h>
 #include <shlguid.h>
 #include <shobjidl.h>
 #else
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -66,6 +71,39 @@ TEST_F(Links, WhatIsNoShortcutFailsToRead) {
   for (const char* name : {"broken.lnk", "empty.lnk", "folder.lnk", "absent.lnk"}) {
     EXPECT_FALSE(p.links->read_shortcut({dir(), name}).ok()) << name;
   }
+}
+
+// The most memory the process has held so far.
+uint64_t peak_memory_bytes() {
+#ifdef _WIN32
+  PROCESS_MEMORY_COUNTERS counters{};
+  if (!K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return 0;
+  return counters.PeakWorkingSetSize;
+#else
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<uint64_t>(usage.ru_maxrss) * 1024;
+#endif
+}
+
+// A shortcut is the file's word about its own sizes: a LinkInfoSize of
+// 0xFFFFFFFF in a file of 136 bytes must be refused before anything
+// believes it (the shell's reader took 4 GB and seconds for it).
+TEST_F(Links, AShortcutWhoseSizesLieIsRefusedUnbelieved) {
+  std::string bytes(136, '\0');
+  const uint8_t clsid[] = {0x01, 0x14, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00,
+                           0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
+  bytes[0] = 0x4C;                                             // header size
+  std::memcpy(bytes.data() + 4, clsid, sizeof clsid);
+  bytes[0x14] = 0x02;                                          // flags: link info follows
+  std::memset(bytes.data() + 0x4C, 0xFF, 4);                   // its size
+  {
+    std::ofstream out(std::filesystem::path(files.root()) / "lying.lnk", std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  const uint64_t before = peak_memory_bytes();
+  EXPECT_FALSE(p.links->read_shortcut({dir(), "lying.lnk"}).ok());
+  EXPECT_LT(peak_memory_bytes(), before + (uint64_t{256} << 20)) << "the size in the file was believed";
 }
 
 #ifdef _WIN32

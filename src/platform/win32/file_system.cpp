@@ -19,6 +19,7 @@
 #include "platform/win32/dir_search.h"
 #include "platform/text_pieces.h"
 #include "platform/win32/on_demand.h"
+#include "platform/win32/regular_file.h"
 
 namespace kova::platform::win32 {
 
@@ -124,23 +125,21 @@ Result<std::string> WinFileSystem::search_executable(const std::string& name) {
 }
 
 Result<std::unique_ptr<TextInput>> WinFileSystem::open_text_read(const std::string& path) {
-  SetLastError(ERROR_SUCCESS);
-  FileHandle f(std::fopen(path.c_str(), "rb"));
-  if (!f) return Error{crt_error()};
-  // A device (a link to /dev/zero under wine, CON, NUL) or a pipe is no
-  // configuration file.
-  const HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(f.get())));
-  if (h == INVALID_HANDLE_VALUE || GetFileType(h) != FILE_TYPE_DISK) return Error{ERROR_INVALID_FUNCTION};
-  std::string raw;
-  char chunk[16384];
-  while (raw.size() < kMaxTextFileBytes) {
-    const size_t want = std::min(sizeof chunk, kMaxTextFileBytes - raw.size());
-    const size_t got = std::fread(chunk, 1, want, f.get());
-    raw.append(chunk, got);
-    if (got < want) break;
+  // The path in the ANSI code page, as the run-time library's open took it.
+  std::wstring wide;
+  if (!path.empty()) {
+    const int n = static_cast<int>(path.size());
+    const int need = MultiByteToWideChar(CP_ACP, 0, path.data(), n, nullptr, 0);
+    if (need <= 0) return Error{GetLastError()};
+    wide.assign(static_cast<size_t>(need), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, path.data(), n, wide.data(), need);
   }
+  // A device (a link to /dev/zero under wine, CON, NUL) or a pipe is no
+  // configuration file, and is never opened.
+  auto raw = read_regular_file(wide, kMaxTextFileBytes);
+  if (!raw) return Error{raw.error()};
   // The bytes as text mode reads them: the same rule as the POSIX build.
-  return std::unique_ptr<TextInput>(std::make_unique<MemoryTextInput>(text_mode(std::move(raw))));
+  return std::unique_ptr<TextInput>(std::make_unique<MemoryTextInput>(text_mode(std::move(*raw))));
 }
 
 Result<std::unique_ptr<TextOutput>> WinFileSystem::create_text_write(const std::string& path) {

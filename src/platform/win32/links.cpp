@@ -9,10 +9,13 @@
 #include <shobjidl.h>
 
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/common/shell_link.h"
 #include "platform/win32/on_demand.h"
+#include "platform/win32/regular_file.h"
 
 namespace kova::platform::win32 {
 
@@ -66,14 +69,24 @@ Error com_error(HRESULT hr) {
 // when the target is gone, no search for it, no update of the shortcut.
 const DWORD kResolveFlags = static_cast<DWORD>(SLR_NO_UI) | SLR_NOUPDATE | SLR_NOSEARCH | SLR_NOTRACK;
 
-HRESULT read_link(const std::wstring& path, ShortcutTarget& out) {
-  IShellLinkA* link = nullptr;
-  HRESULT hr = on_demand::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
-                                reinterpret_cast<void**>(&link));
+// The shell's reader loads the link from the bytes that were checked, in
+// memory: it never opens the file itself, so nothing put in its place
+// after the check is read.
+HRESULT read_link(const std::string& bytes, ShortcutTarget& out) {
+  IStream* stream = nullptr;
+  HRESULT hr = on_demand::SHCreateMemStream(reinterpret_cast<const BYTE*>(bytes.data()),
+                                            static_cast<UINT>(bytes.size()), &stream);
   if (FAILED(hr)) return hr;
-  IPersistFile* file = nullptr;
-  hr = link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file));
-  if (SUCCEEDED(hr)) hr = file->Load(path.c_str(), STGM_READ);
+  IShellLinkA* link = nullptr;
+  hr = on_demand::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                                   reinterpret_cast<void**>(&link));
+  if (FAILED(hr)) {
+    release(stream);
+    return hr;
+  }
+  IPersistStream* persist = nullptr;
+  hr = link->QueryInterface(IID_IPersistStream, reinterpret_cast<void**>(&persist));
+  if (SUCCEEDED(hr)) hr = persist->Load(stream);
   if (SUCCEEDED(hr)) hr = link->Resolve(nullptr, kResolveFlags);
   if (SUCCEEDED(hr)) {
     char target[MAX_PATH] = {};
@@ -86,8 +99,9 @@ HRESULT read_link(const std::wstring& path, ShortcutTarget& out) {
     hr = link->GetArguments(arguments, MAX_PATH);
     if (SUCCEEDED(hr)) out.arguments = bounded(arguments);
   }
-  release(file);
+  release(persist);
   release(link);
+  release(stream);
   return hr;
 }
 
@@ -114,13 +128,21 @@ Result<std::string> WinLinks::final_path(const EntryPath& entry) {
   return out;
 }
 
-// COM lives for one shortcut: initialised here and released right after.
+// The program's own bounded reader sees every shortcut first, from a disk
+// file only, and what it rejects never reaches the shell's reader, which
+// believes the sizes a file gives (a LinkInfoSize of 0xFFFFFFFF cost 4 GB
+// and 4.5 s a file). COM lives for one shortcut: initialised here and
+// released right after.
 Result<ShortcutTarget> WinLinks::read_shortcut(const EntryPath& entry) {
   const std::wstring path = entry_path(entry);
   if (path.empty()) return Error{ERROR_NO_UNICODE_TRANSLATION};
+  auto bytes = read_regular_file(path, kShellLinkReadLimit);
+  if (!bytes) return Error{bytes.error()};
+  const std::span<const uint8_t> view(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size());
+  if (!parse_shell_link(view)) return Error{ERROR_BAD_FORMAT};
   ShortcutTarget out;
   const HRESULT init = on_demand::CoInitialize(nullptr);
-  const HRESULT hr = read_link(path, out);
+  const HRESULT hr = read_link(*bytes, out);
   if (SUCCEEDED(init)) on_demand::CoUninitialize();
   if (FAILED(hr)) return com_error(hr);
   if (hr != S_OK) return Error{static_cast<uint32_t>(hr)};

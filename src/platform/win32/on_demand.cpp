@@ -76,6 +76,13 @@ HRESULT CoCreateInstance(REFCLSID clsid, LPUNKNOWN outer, DWORD context, REFIID 
   return fn(clsid, outer, context, iid, out);
 }
 
+HRESULT SHCreateMemStream(const BYTE* bytes, UINT size, IStream** out) {
+  using MemStream = IStream*(WINAPI*)(const BYTE*, UINT);
+  static const MemStream fn = entry<MemStream>(L"shlwapi.dll", "SHCreateMemStream");
+  *out = fn != nullptr ? fn(bytes, size) : nullptr;
+  return *out != nullptr ? S_OK : E_OUTOFMEMORY;
+}
+
 DWORD WNetGetUniversalNameA(LPCSTR local_path, DWORD level, LPVOID buffer, LPDWORD size) {
   static const UniversalName fn = entry<UniversalName>(L"mpr.dll", "WNetGetUniversalNameA");
   return fn != nullptr ? fn(local_path, level, buffer, size) : static_cast<DWORD>(ERROR_NOT_SUPPORTED);

@@ -18,6 +18,8 @@ BOOL PathFileExistsA(LPCSTR path);
 HRESULT CoInitialize(LPVOID reserved);
 void CoUninitialize();
 HRESULT CoCreateInstance(REFCLSID clsid, LPUNKNOWN outer, DWORD context, REFIID iid, LPVOID* out);
+// A stream over a copy of the bytes (shlwapi).
+HRESULT SHCreateMemStream(const BYTE* bytes, UINT size, IStream** out);
 
 DWORD WNetGetUniversalNameA(LPCSTR local_path, DWORD level, LPVOID buffer, LPDWORD size);
 
