@@ -7,11 +7,17 @@
 
 namespace kova {
 
-struct ListingState {
-  // 0 until the first layout; they persist across directory groups.
+// How the cells of a directory group stand on its lines.
+struct CellLayout {
   uint32_t cells_per_line = 0;
-  int32_t cell_width = 0;
-  int32_t name_field_width = 0;
+  int32_t cell_width = 0;        // screen columns of a cell, without its separator
+  int32_t name_field_width = 0;  // what a cell leaves its name (0 in the one-column cell)
+};
+
+struct ListingState {
+  // The last group's layout, which the header's and footer's frame rules
+  // mark; all 0 until the first one, and kept across directory groups.
+  CellLayout layout;
   uint32_t header_count = 0;  // minimized headers printed so far
   // The last file time converted: neighbours in a listing often share
   // their second.

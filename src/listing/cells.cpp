@@ -6,6 +6,7 @@
 
 #include "console/output.h"
 #include "core/run_state.h"
+#include "listing/cell_format.h"
 #include "listing/layout.h"
 #include "listing/targets.h"
 #include "platform/clock.h"
@@ -17,9 +18,6 @@ namespace kova {
 
 const std::array<const char*, 12> month_names = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-
-const std::array<CellPrinter, 7> cell_renderers = {print_cell_none, print_cell_1col, print_cell_2col, print_cell_none,
-                                                   print_cell_4col, print_cell_none, print_cell_6col};
 
 namespace {
 
@@ -69,10 +67,9 @@ std::string clock_field(const platform::CalendarTime& t, bool seconds) {
 
 const char* month_name(int month) { return month_names[static_cast<size_t>(month - 1)]; }
 
-void print_name(LinePiece& piece, const file_entry& e, bool filler) {
+void print_name(LinePiece& piece, const file_entry& e, int32_t field) {
   piece.name(name_color(e), e.filename(), e.name_width);
-  if (!filler) return;
-  const int64_t gap = static_cast<int64_t>(run().listing.name_field_width) - static_cast<int64_t>(e.name_width);
+  const int64_t gap = static_cast<int64_t>(field) - static_cast<int64_t>(e.name_width);
   if (gap > 0) piece.blanks(run().settings.colorframe, static_cast<int>(gap));
 }
 
@@ -160,7 +157,7 @@ void print_cell_none(const file_entry&, const CellSource&) {}
 void print_cell_1col(const file_entry& e, const CellSource& from) {
   LinePiece piece;
   if (e.is_dir != 0) {
-    piece.text(run().settings.colorsize, "               ");
+    piece.blanks(run().settings.colorsize, kOneColumnCell.size_width);
   } else {
     print_size(piece, size_field_1col(e.fsize, size_unit(run().settings)));
   }
@@ -175,13 +172,13 @@ void print_cell_1col(const file_entry& e, const CellSource& from) {
   date += ' ';
   piece.text(run().settings.colordate, date);
   piece.text(run().settings.colortime, clock_field(t, true));
-  print_name(piece, e, false);
+  print_name(piece, e, 0);
   // The target lines start lines of their own: the cell goes out first.
   piece.done();
   print_target_lines(e, from.dir, from.list != nullptr ? from.list->open_name(e) : e.filename());
 }
 
-void print_cell_2col(const file_entry& e, const CellSource&) {
+void print_cell_2col(const file_entry& e, const CellSource& from) {
   LinePiece piece;
   print_short_size(piece, e);
   const platform::CalendarTime t = local_time(e.ftime);
@@ -195,20 +192,20 @@ void print_cell_2col(const file_entry& e, const CellSource&) {
   date += ' ';
   piece.text(run().settings.colordate, date);
   piece.text(run().settings.colortime, clock_field(t, false));
-  print_name(piece, e, true);
+  print_name(piece, e, from.name_field_width);
   piece.done();
 }
 
-void print_cell_4col(const file_entry& e, const CellSource&) {
+void print_cell_4col(const file_entry& e, const CellSource& from) {
   LinePiece piece;
   print_short_size(piece, e);
-  print_name(piece, e, true);
+  print_name(piece, e, from.name_field_width);
   piece.done();
 }
 
-void print_cell_6col(const file_entry& e, const CellSource&) {
+void print_cell_6col(const file_entry& e, const CellSource& from) {
   LinePiece piece;
-  print_name(piece, e, true);
+  print_name(piece, e, from.name_field_width);
   piece.done();
 }
 

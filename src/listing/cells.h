@@ -1,5 +1,5 @@
 // The cells of the four listing formats: one printer per format, picked by
-// the columns value through a table.
+// the columns value through the cell table (listing/cell_format.h).
 #pragma once
 
 #include <array>
@@ -15,9 +15,12 @@ namespace kova {
 // Where a cell's entry was listed: its directory group's directory
 // (separator included) and its list. The one-column cell opens links and
 // shortcuts by them for their target lines.
+// name_field_width is the layout's: the two-, four- and six-column cells
+// pad their names to it.
 struct CellSource {
   std::string_view dir;
   const FileList* list = nullptr;
+  int32_t name_field_width = 0;
 };
 
 using CellPrinter = void (*)(const file_entry& e, const CellSource& from);
@@ -27,9 +30,6 @@ void print_cell_1col(const file_entry& e, const CellSource& from);
 void print_cell_2col(const file_entry& e, const CellSource& from);
 void print_cell_4col(const file_entry& e, const CellSource& from);
 void print_cell_6col(const file_entry& e, const CellSource& from);
-
-// Indexed by columns (0 to 6); the counts without a format print nothing.
-extern const std::array<CellPrinter, 7> cell_renderers;
 
 extern const std::array<const char*, 12> month_names;
 

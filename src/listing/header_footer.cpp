@@ -30,9 +30,10 @@ void put_number(uint64_t value) { put_text(run().settings.colorxhead, format_wit
 std::string frame_line(int length, char mark) {
   // Built to the width, however wide the window.
   std::string text(length > 0 ? static_cast<size_t>(length) : 0, run().line_drawing.frame_hline);
-  if (run().listing.cell_width == 0 || run().listing.cells_per_line <= 1) return text;
-  const uint64_t step = static_cast<uint64_t>(static_cast<int64_t>(run().listing.cell_width) + 1);
-  for (uint64_t k = 1; k < run().listing.cells_per_line; ++k) {
+  const CellLayout& layout = run().listing.layout;
+  if (layout.cell_width == 0 || layout.cells_per_line <= 1) return text;
+  const uint64_t step = static_cast<uint64_t>(static_cast<int64_t>(layout.cell_width) + 1);
+  for (uint64_t k = 1; k < layout.cells_per_line; ++k) {
     const uint64_t pos = k * step - 1;
     if (pos >= text.size()) break;
     text[pos] = mark;

@@ -6,6 +6,7 @@
 
 #include "console/output.h"
 #include "core/run_state.h"
+#include "listing/cell_format.h"
 #include "listing/cells.h"
 #include "core/file_list.h"
 #include "listing/header_footer.h"
@@ -19,35 +20,37 @@ uint32_t listing_width() {
   return w > 0 ? static_cast<uint32_t>(w) : 0;
 }
 
-void compute_columns(uint32_t widest) {
-  ListingState& layout = run().listing;
-  const uint32_t w = listing_width();
-  const Format format = cell_format(run().columns);
+CellLayout compute_columns(Format format, uint32_t width, uint32_t widest) {
+  CellLayout layout;
+  const uint32_t w = width;
   if (format == Format::kOne) {
     layout.cells_per_line = 1;
     layout.cell_width = static_cast<int32_t>(w) - 1;
     layout.name_field_width = 0;
-    return;
+    return layout;
   }
   // The fixed part of a cell in front of its name, plus one separator.
-  const uint32_t fixed = format == Format::kTwo ? 24 : format == Format::kFour ? 8 : 1;
+  const uint32_t fixed = cell_format_of(format).fixed();
   const uint64_t per_cell = static_cast<uint64_t>(widest) + fixed;
   uint64_t cells = w / per_cell;
   if (cells == 0) cells = 1;
   layout.cells_per_line = static_cast<uint32_t>(cells);
   const int32_t share = static_cast<int32_t>(w / layout.cells_per_line);
   layout.cell_width = share - 1;
-  const bool sized = format == Format::kTwo || format == Format::kFour;
-  layout.name_field_width = sized ? share - static_cast<int32_t>(fixed) : layout.cell_width;
+  // The name's field is what the fixed fields leave of the cell.
+  layout.name_field_width = share - static_cast<int32_t>(fixed);
+  return layout;
 }
 
 void fill_vertical(const ListingPage& page) {
-  compute_columns(page.totals.widest);
+  const Format format = cell_format(run().columns);
+  CellLayout layout = compute_columns(format, listing_width(), page.totals.widest);
   // More columns than the fill keeps would lose entries: narrower lines
   // with every name once are the better result.
-  if (run().listing.cells_per_line > kMaxFillColumns) run().listing.cells_per_line = kMaxFillColumns;
+  if (layout.cells_per_line > kMaxFillColumns) layout.cells_per_line = kMaxFillColumns;
+  run().listing.layout = layout;  // the header's and footer's frame marks
   const uint32_t n = static_cast<uint32_t>(page.list.size());
-  const uint32_t c = run().listing.cells_per_line;
+  const uint32_t c = layout.cells_per_line;
   const uint32_t rows = n / c;
   const uint32_t rem = n % c;
   std::array<uint32_t, kMaxFillColumns> column_heights{};
@@ -63,8 +66,8 @@ void fill_vertical(const ListingPage& page) {
   }
 
   display_header(page.dir, page.volume, false);
-  const CellPrinter print = cell_renderers[run().columns >= 0 && run().columns < 7 ? run().columns : 0];
-  const CellSource from{page.dir, &page.list};
+  const CellPrinter print = cell_format_of(format).print;
+  const CellSource from{page.dir, &page.list, layout.name_field_width};
   const uint32_t lines = rows + (rem != 0 ? 1 : 0);
   uint32_t printed = 0;
   for (uint32_t line = 0; line < lines; ++line) {
@@ -74,7 +77,7 @@ void fill_vertical(const ListingPage& page) {
         column_next[k] = column_next[k]->next;
         ++printed;
       } else {
-        put_repeat(run().settings.colorframe, ' ', run().listing.cell_width);
+        put_repeat(run().settings.colorframe, ' ', layout.cell_width);
       }
       if (k < c - 1) {
         put_char(run().settings.colorframe, run().line_drawing.frame_vline);
@@ -87,14 +90,16 @@ void fill_vertical(const ListingPage& page) {
 }
 
 void fill_horizontal(const ListingPage& page) {
-  compute_columns(page.totals.widest);
+  const Format format = cell_format(run().columns);
+  const CellLayout layout = compute_columns(format, listing_width(), page.totals.widest);
+  run().listing.layout = layout;  // the header's and footer's frame marks
   display_header(page.dir, page.volume, false);
-  const CellPrinter print = cell_renderers[run().columns >= 0 && run().columns < 7 ? run().columns : 0];
-  const CellSource from{page.dir, &page.list};
+  const CellPrinter print = cell_format_of(format).print;
+  const CellSource from{page.dir, &page.list, layout.name_field_width};
   uint32_t on_line = 0;
   for (const file_entry& e : page.list) {
     print(e, from);
-    if (++on_line == run().listing.cells_per_line) {
+    if (++on_line == layout.cells_per_line) {
       new_line();
       on_line = 0;
     } else {

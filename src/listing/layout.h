@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/listing_state.h"
+#include "core/settings.h"
 #include "listing/header_footer.h"
 
 namespace kova {
@@ -15,9 +17,9 @@ inline constexpr uint32_t kMaxFillColumns = 20;
 // 80 when output is redirected, else the window width.
 uint32_t listing_width();
 
-// Sets the layout values of the run's listing state (cells per line, cell
-// and name field widths) from columns, the width and the widest name.
-void compute_columns(uint32_t widest);
+// The layout of cells of this format on lines of width columns, for names
+// of at most widest columns: as many cells as fit, at least one.
+CellLayout compute_columns(Format format, uint32_t width, uint32_t widest);
 
 // One directory group as the renderer prints it.
 struct ListingPage {

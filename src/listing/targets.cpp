@@ -3,6 +3,7 @@
 #include "console/output.h"
 #include "core/run_state.h"
 #include "diag/trace.h"
+#include "listing/cell_format.h"
 #include "listing/cells.h"
 #include "platform/file_system.h"
 #include "platform/platform.h"
@@ -11,10 +12,11 @@ namespace kova {
 
 namespace {
 
-// 15 blanks under the size field and the arrow under the attributes.
+// Blanks under the size field of the one-column cell and the arrow under
+// its attributes.
 void begin_target_line() {
   new_line();
-  put_text(run().settings.colorsize, "               ");
+  put_repeat(run().settings.colorsize, ' ', kOneColumnCell.size_width);
   put_text(run().settings.colorattr, "=====> ");
 }
 

@@ -1,6 +1,7 @@
 // What each cell shows: size fields, attributes, dates and name colours.
 #include "core/run_state.h"
 #include "listing/cells.h"
+#include "listing/cell_format.h"
 
 #include <set>
 #include <string>
@@ -79,12 +80,40 @@ TEST_F(Cells, UnitLettersToggleTheIntensityOfTheSizeColour) {
   output_init();
   run().settings.color = 1;  // colour mode: the console records each cell's attribute
   const file_entry& big = add("big.iso", 200000000);
-  run().listing.name_field_width = 0;
   print_cell_4col(big, CellSource{});
   flush_output();
   EXPECT_EQ(p.console.row_text(0).substr(0, 14), "  200M big.iso");
   EXPECT_EQ(p.console.cell(1, 0).attr, run().settings.colorsize);
   EXPECT_EQ(p.console.cell(5, 0).attr, run().settings.colorsize ^ 8);
+}
+
+// Every field of every cell starts where the cell table says (the layout
+// and the target lines rely on it): each field has a colour of its own.
+TEST_F(Cells, FieldsStartWhereTheCellTableSays) {
+  p.console.attach(120, 25);
+  console_init("kova");
+  output_init();
+  run().settings.color = 1;
+  const Settings& s = run().settings;
+  file_entry& f = add("name.txt", 1234);
+  f.ext_color = 0x0B;
+  for (const CellFormat* c : {&kOneColumnCell, &kTwoColumnCell, &kFourColumnCell, &kSixColumnCell}) {
+    const int row = cursor_row();
+    c->print(f, CellSource{{}, nullptr, 10});
+    new_line();
+    flush_output();
+    const auto field = [&](int from, int width, uint8_t attr) {
+      if (width == 0) return;
+      EXPECT_EQ(p.console.cell(from, row).attr, attr) << "format of name at " << c->name_at() << ", column " << from;
+      EXPECT_EQ(p.console.cell(from + width - 1, row).attr, attr) << "format of name at " << c->name_at();
+    };
+    field(0, c->size_width, s.colorsize);
+    field(c->attr_at(), c->attr_width, s.colorattr);
+    field(c->date_at(), c->date_width, s.colordate);
+    field(c->time_at(), c->time_width, s.colortime);
+    field(c->name_at(), 8, 0x0B);
+    EXPECT_EQ(c->fixed(), static_cast<uint32_t>(c->name_at()) + 1);
+  }
 }
 
 TEST_F(Cells, OneColumnCellShowsEverythingAndTheTimeInLocalFields) {
@@ -111,11 +140,9 @@ TEST_F(Cells, OneColumnCellShowsEverythingAndTheTimeInLocalFields) {
 TEST_F(Cells, TwoColumnCellAndTheNameFiller) {
   file_entry& f = add("a.c", 999999);
   f.ftime = 13417074367ULL * 10000000ULL;
-  run().listing.name_field_width = 6;
-  print_cell_2col(f, CellSource{});
-  print_cell_2col(add("dir", 0, true), CellSource{});
-  run().listing.name_field_width = 2;  // narrower than the name: no filler
-  print_cell_6col(f, CellSource{});
+  print_cell_2col(f, CellSource{{}, nullptr, 6});
+  print_cell_2col(add("dir", 0, true), CellSource{{}, nullptr, 6});
+  print_cell_6col(f, CellSource{{}, nullptr, 2});  // narrower than the name: no filler
   EXPECT_EQ(take(), "999999 04-Mar-26 05:06 a.c    [DIR] 01-Jan-01 00:00 dir   a.c");
 }
 
@@ -123,7 +150,6 @@ TEST_F(Cells, UnconvertibleTimeShowsZerosInJanuary) {
   file_entry& f = add("odd", 1);
   f.ftime = 0x8000000000000000ULL;  // the fake cannot convert it
   print_cell_1col(f, CellSource{});
-  run().listing.name_field_width = 0;
   print_cell_2col(f, CellSource{});
   EXPECT_EQ(take(), "             1 a_____ Jan 00, 0000 00:00:00 odd     1 00-Jan-00 00:00 odd");
 }

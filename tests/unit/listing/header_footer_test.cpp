@@ -36,8 +36,8 @@ class HeaderFooter : public ListingTest {
 TEST_F(HeaderFooter, MarksStandOverAndUnderTheSeparators) {
   add("x");
   use_console(80);
-  run().listing.cells_per_line = 3;
-  run().listing.cell_width = 25;
+  run().listing.layout.cells_per_line = 3;
+  run().listing.layout.cell_width = 25;
   const std::string top = frame_line(79, 'T');
   EXPECT_EQ(top.size(), 79u);
   EXPECT_EQ(top[25], 'T');
@@ -53,14 +53,14 @@ TEST_F(HeaderFooter, MarksStandOverAndUnderTheSeparators) {
 }
 
 TEST_F(HeaderFooter, NoMarksForOneCellOrBeforeAnyLayout) {
-  run().listing.cells_per_line = 1;
-  run().listing.cell_width = 79;
+  run().listing.layout.cells_per_line = 1;
+  run().listing.layout.cell_width = 79;
   EXPECT_EQ(frame_line(80, 'T'), std::string(80, '='));
-  run().listing.cells_per_line = 0;
-  run().listing.cell_width = 0;
+  run().listing.layout.cells_per_line = 0;
+  run().listing.layout.cell_width = 0;
   EXPECT_EQ(frame_line(80, 'T'), std::string(80, '='));
-  run().listing.cells_per_line = 40;
-  run().listing.cell_width = 1;
+  run().listing.layout.cells_per_line = 40;
+  run().listing.layout.cell_width = 1;
   EXPECT_EQ(frame_line(10, 'T'), "=T=T=T=T=T") << "marks beyond the text are left out";
   EXPECT_EQ(frame_line(-5, 'T'), "");
 }
@@ -70,13 +70,13 @@ TEST_F(HeaderFooter, FrameLinesWiderThanTheWorkBufferAreBuiltWhole) {
   add("y");
   use_console(2000);
   run().columns = 6;
-  compute_columns(measure_list(run().files, 0).widest);
+  run().listing.layout = compute_columns(Format::kSix, listing_width(), measure_list(run().files, 0).widest);
   display_header(run().specs.spec_dir, run().volume, run().files.empty());
   display_footer(measure_list(run().files, run().volume.cluster_size), run().volume);
   const auto out = lines(take());
   EXPECT_EQ(out[2].size(), 1999u);
   EXPECT_EQ(out[3].size(), 1999u);
-  EXPECT_EQ(out[2][static_cast<size_t>(run().listing.cell_width)], 'T');
+  EXPECT_EQ(out[2][static_cast<size_t>(run().listing.layout.cell_width)], 'T');
 }
 
 TEST_F(HeaderFooter, DirectoryOf43StaysOn44MovesTheLabel) {

@@ -43,11 +43,11 @@ TEST_F(Layout, ComputeColumnsByFormatWidthAndWidestName) {
     } else {
       run().console.redirected = true;
     }
-    compute_columns(measure_list(run().files, 0).widest);
-    EXPECT_EQ(run().listing.cells_per_line, c.cells) << c.columns << " " << c.widest << " " << c.window;
-    EXPECT_EQ(run().listing.cell_width, c.cell) << c.columns << " " << c.widest << " " << c.window;
+    const CellLayout l = compute_columns(cell_format(c.columns), listing_width(), measure_list(run().files, 0).widest);
+    EXPECT_EQ(l.cells_per_line, c.cells) << c.columns << " " << c.widest << " " << c.window;
+    EXPECT_EQ(l.cell_width, c.cell) << c.columns << " " << c.widest << " " << c.window;
     if (c.columns != 1) {
-      EXPECT_EQ(run().listing.name_field_width, c.name_field) << c.columns << " " << c.widest;
+      EXPECT_EQ(l.name_field_width, c.name_field) << c.columns << " " << c.widest;
     }
   }
 }

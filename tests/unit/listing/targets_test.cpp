@@ -6,6 +6,7 @@
 #include "console/driver.h"
 #include "console/output.h"
 #include "core/run_state.h"
+#include "listing/cell_format.h"
 #include "listing/cells.h"
 #include "listing_fixture.h"
 
@@ -21,13 +22,14 @@ class Targets : public ListingTest {
     print_cell_1col(e, CellSource{kDir, &run().files});
     new_line();
     std::vector<std::string> out = lines(take());
-    // The cell without its size and attributes; the target lines from
-    // behind their 15 blanks.
+    // The cell from its date on; the target lines from behind the blanks
+    // under the size field.
+    const auto size = static_cast<size_t>(kOneColumnCell.size_width);
     for (size_t i = 0; i < out.size(); ++i) {
       if (i > 0) {
-        EXPECT_EQ(out[i].substr(0, 15), std::string(15, ' '));
+        EXPECT_EQ(out[i].substr(0, size), std::string(size, ' '));
       }
-      out[i] = out[i].substr(i == 0 ? 22 : 15);
+      out[i] = out[i].substr(i == 0 ? static_cast<size_t>(kOneColumnCell.date_at()) : size);
     }
     return out;
   }
@@ -80,14 +82,18 @@ TEST_F(Targets, LineLayoutAndColours) {
   e.ext_color = 0x0B;
   print_cell_1col(e, CellSource{kDir, &run().files});
   flush_output();
-  EXPECT_EQ(p.console.row_text(1).substr(0, 27), "               =====> C:\\t ");
-  EXPECT_EQ(p.console.row_text(2).substr(0, 26), "               =====> C:\\s");
+  // The blanks fill the size field, the arrow the attribute field, and the
+  // target starts where the date does.
+  const CellFormat& f = kOneColumnCell;
+  const std::string indent(static_cast<size_t>(f.size_width), ' ');
+  EXPECT_EQ(p.console.row_text(1).substr(0, 27), indent + "=====> C:\\t ");
+  EXPECT_EQ(p.console.row_text(2).substr(0, 26), indent + "=====> C:\\s");
   for (int row : {1, 2}) {
     EXPECT_EQ(p.console.cell(0, row).attr, run().settings.colorsize);
-    EXPECT_EQ(p.console.cell(14, row).attr, run().settings.colorsize);
-    EXPECT_EQ(p.console.cell(15, row).attr, run().settings.colorattr);
-    EXPECT_EQ(p.console.cell(21, row).attr, run().settings.colorattr);
-    EXPECT_EQ(p.console.cell(22, row).attr, 0x0B);
+    EXPECT_EQ(p.console.cell(f.attr_at() - 1, row).attr, run().settings.colorsize);
+    EXPECT_EQ(p.console.cell(f.attr_at(), row).attr, run().settings.colorattr);
+    EXPECT_EQ(p.console.cell(f.date_at() - 1, row).attr, run().settings.colorattr);
+    EXPECT_EQ(p.console.cell(f.date_at(), row).attr, 0x0B);
   }
 }
 
