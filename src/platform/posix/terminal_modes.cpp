@@ -25,6 +25,7 @@ termios g_keys{};
 int g_fd = -1;
 volatile sig_atomic_t g_active = 0;
 volatile sig_atomic_t g_installed = 0;
+volatile sig_atomic_t g_stdout_terminal = 0;
 volatile sig_atomic_t g_dumb = 0;
 volatile sig_atomic_t g_stopped = 0;  // the stop handler put the terminal back
 volatile sig_atomic_t g_screen_changed = 0;
@@ -52,8 +53,10 @@ long long now_ms() {
   return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
-// Writes what the terminal takes at once; the rest is dropped.
+// Writes what the terminal takes at once; the rest is dropped. Nothing
+// when standard output is no terminal (a file must not get sequences).
 void signal_write(const char* p, size_t n) {
+  if (g_stdout_terminal == 0) return;
   const int fd = g_out_fd >= 0 ? g_out_fd : STDOUT_FILENO;
   while (n > 0) {
     if (fd == STDOUT_FILENO) {
@@ -216,7 +219,8 @@ void write_all(const char* p, size_t n) {
 void install_signal_handlers() {
   if (g_installed != 0) return;
   g_installed = 1;
-  if (isatty(STDOUT_FILENO) == 1) {
+  g_stdout_terminal = isatty(STDOUT_FILENO) == 1 ? 1 : 0;
+  if (g_stdout_terminal != 0) {
     // A file description of its own: O_NONBLOCK there leaves standard
     // output, which the shell shares, as it is.
     char name[256];

@@ -16,7 +16,8 @@ void write_all(const char* p, std::size_t n);
 // Installs the handlers of the signals that end the program (SIGINT,
 // SIGTERM, SIGHUP, SIGQUIT), stop it (SIGTSTP), continue it and change
 // the window (SIGCONT, SIGWINCH); once, and not for a signal the parent
-// chose to ignore. Safe to call more than once.
+// chose to ignore. Safe to call more than once, and without a terminal
+// (the handlers then write nothing and only run the exit hook).
 void install_signal_handlers();
 // The handlers, then: saves the modes of fd and switches it to single
 // unechoed keys, set again after a stop. False when fd is no terminal.
