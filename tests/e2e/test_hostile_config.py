@@ -10,6 +10,7 @@ import shutil
 import signal
 import subprocess
 import sys
+import threading
 import time
 import unittest
 
@@ -218,6 +219,36 @@ class HostileConfig(unittest.TestCase):
             swapper.kill()
             swapper.wait()
         self.assertEqual(taken, 0, "the file anyone may write was read in %d of 300 runs" % taken)
+
+    def test_a_pipe_behind_kova_ini_or_a_shortcut_is_never_opened(self):
+        # A writer's open of a FIFO returns only once something opens it
+        # for reading, however briefly: a tracer-free witness of an open,
+        # which also sees the opens the wine server makes for the program.
+        os.makedirs(self.fx.path("w"))
+        opened = []
+        waiters = []
+        for name in ("kova.ini", "x.lnk"):
+            fifo = self.fx.path("w/" + name)
+            os.mkfifo(fifo)
+
+            def wait_for_a_reader(path=fifo, name=name):
+                os.close(os.open(path, os.O_WRONLY))
+                opened.append(name)
+
+            waiter = threading.Thread(target=wait_for_a_reader, daemon=True)
+            waiter.start()
+            waiters.append((fifo, waiter))
+        status, out, _ = self.kova.run(["-p", "-1"], cwd=self.fx.path("w"))
+        for _, waiter in waiters:
+            waiter.join(timeout=0.5)  # a writer let through finishes at once
+        seen = list(opened)
+        for fifo, waiter in waiters:
+            if waiter.is_alive():
+                os.close(os.open(fifo, os.O_RDONLY | os.O_NONBLOCK))  # let it go
+                waiter.join(timeout=10)
+        self.assertEqual(seen, [])
+        self.assertEqual(status, 0)
+        self.assertIn(b"x.lnk", out)
 
     @unittest.skipIf(is_wine(), "strace sees the native build's own calls")
     def test_a_device_behind_kova_ini_or_a_shortcut_is_never_opened(self):
