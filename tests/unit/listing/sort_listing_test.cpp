@@ -1,27 +1,26 @@
-// The whole listing of a folder of 10,000 entries, for every sort key with
-// and without reverse and directories first, against digests of the
-// listings the program printed when it still sorted the linked list with
-// one merge pass per key. Sizes, times and names repeat often, so the ties
-// (kept in read order) decide a good part of every order.
+// The whole program's order of a folder of 10,000 entries, for every sort
+// key with and without reverse and directories first: the names of the
+// bare listing against the order the sort is defined as (reference_sort.h),
+// from the entries as read. Sizes, times and names repeat often, so the
+// ties (kept in read order) decide a good part of every order.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "core/file_list.h"
 #include "fake/fake_platform.h"
+#include "reference_sort.h"
 
 namespace kova {
 namespace {
 
-uint64_t digest(const std::string& s) {
-  uint64_t h = 1469598103934665603ULL;  // FNV-1a
-  for (unsigned char c : s) {
-    h ^= c;
-    h *= 1099511628211ULL;
-  }
-  return h;
+std::vector<std::string> lines_of(const std::string& s) {
+  std::vector<std::string> out;
+  size_t at = 0;
+  for (size_t nl; (nl = s.find('\n', at)) != std::string::npos; at = nl + 1) out.push_back(s.substr(at, nl - at));
+  return out;
 }
 
 void make_fixture(fake::FakePlatform& p) {
@@ -49,31 +48,42 @@ void make_fixture(fake::FakePlatform& p) {
   }
 }
 
-TEST(SortListing, TenThousandEntriesListedAsBeforeForEverySortOption) {
+// The names in the order the definition gives, from the entries as the
+// program reads them (no sort, no directories first).
+std::vector<std::string> expected_names(uint8_t sort, bool reverse, bool dir_first) {
+  fake::FakePlatform p;
+  make_fixture(p);
+  p.fs.add_dir("C:\\BIN");
+  EXPECT_EQ(p.run({"C:\\BIN\\kova.exe", "-b", "-z", "-g"}), 0);
+  std::vector<const file_entry*> read;
+  for (const file_entry& e : p.state.files) read.push_back(&e);
+  std::vector<std::string> names;
+  for (const file_entry* e : reference::sorted_order(read, sort, reverse, dir_first)) {
+    names.emplace_back(e->filename());
+  }
+  return names;
+}
+
+TEST(SortListing, TenThousandEntriesInTheDefinedOrderForEverySortOption) {
   const char* const keys[] = {"-e", "-n", "-s", "-t", "-z"};
-  // Recorded from the merge-pass sort: key by key, each plain, -r, -g, -r -g
-  // (-g turns directories first off: it is on by default).
-  const std::array<uint64_t, 20> expected = {
-      0x3DF634E26F50A763ULL, 0x2B3D555AC301AE75ULL, 0xB0AC0D7B4C60FEC9ULL, 0x919C2C8E49FEDCAFULL,
-      0x442D9EFA47A8F8C7ULL, 0xD0EAFB38BEC4D909ULL, 0xA7C79554C03DED13ULL, 0x6279A79827DE6049ULL,
-      0xB59FC81F8702E0A9ULL, 0x8F774C0CF114ED1BULL, 0x48706F01A21365AFULL, 0x48400F23E5143043ULL,
-      0xBA2CC3605F61A0DFULL, 0x6BD5D811651FA8E3ULL, 0x4EA1A5B9680F0F11ULL, 0x6EE61255799A7F89ULL,
-      0x212CA91D1493011DULL, 0x212CA91D1493011DULL, 0xF469F3CE2BEA8827ULL, 0xF469F3CE2BEA8827ULL,
-  };
-  size_t at = 0;
-  for (const char* key : keys) {
+  for (uint8_t sort = 0; sort < 5; ++sort) {
     for (int variant = 0; variant < 4; ++variant) {
+      const bool reverse = (variant & 1) != 0;
+      const bool dir_first = (variant & 2) == 0;  // on by default; -g turns it off
+      const std::vector<std::string> expected = expected_names(sort, reverse, dir_first);
+      ASSERT_EQ(expected.size(), 10000u);
       fake::FakePlatform p;
       make_fixture(p);
       p.fs.add_dir("C:\\BIN");
-      std::vector<std::string> args = {"C:\\BIN\\kova.exe", "-1", key};
-      if ((variant & 1) != 0) args.push_back("-r");
-      if ((variant & 2) != 0) args.push_back("-g");
+      std::vector<std::string> args = {"C:\\BIN\\kova.exe", "-b", keys[sort]};
+      if (reverse) args.push_back("-r");
+      if (!dir_first) args.push_back("-g");
       ASSERT_EQ(p.run(args), 0);
-      const uint64_t got = digest(p.services.out);
-      EXPECT_GT(p.services.out.size(), 10000u * 40u);
-      EXPECT_EQ(got, expected[at]) << key << " variant " << variant;
-      ++at;
+      const std::vector<std::string> got = lines_of(p.services.out);
+      ASSERT_EQ(got.size(), expected.size()) << keys[sort] << " variant " << variant;
+      for (size_t i = 0; i < got.size(); ++i) {
+        ASSERT_EQ(got[i], expected[i]) << keys[sort] << " variant " << variant << ": line " << i;
+      }
     }
   }
 }
