@@ -9,13 +9,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-struct linux_dirent64 {
-  uint64_t d_ino;
-  int64_t d_off;
-  unsigned short d_reclen;
-  unsigned char d_type;
-  char d_name[];
-};
+#include "floor_dirent.h"
 
 static char in[1 << 20];
 static char out[1 << 20];
@@ -44,7 +38,7 @@ int main(int argc, char** argv) {
     for (long at = 0; at < n;) {
       struct linux_dirent64* d = (struct linux_dirent64*)(in + at);
       at += d->d_reclen;
-      if (d->d_name[0] == '.' && (d->d_name[1] == '\0' || (d->d_name[1] == '.' && d->d_name[2] == '\0'))) continue;
+      if (dot_or_dot_dot(d->d_name)) continue;
       size_t len = strlen(d->d_name);
       if (used + len + 1 > sizeof out) flush_out();
       memcpy(out + used, d->d_name, len);

@@ -19,13 +19,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-struct linux_dirent64 {
-  uint64_t d_ino;
-  int64_t d_off;
-  unsigned short d_reclen;
-  unsigned char d_type;
-  char d_name[];
-};
+#include "floor_dirent.h"
 
 static char* names;       /* every record getdents64 gave, back to back */
 static size_t names_used;
@@ -72,7 +66,7 @@ int main(int argc, char** argv) {
       struct linux_dirent64* d = (struct linux_dirent64*)(names + names_used + at);
       const size_t name_at = names_used + (size_t)at + offsetof(struct linux_dirent64, d_name);
       at += d->d_reclen;
-      if (d->d_name[0] == '.' && (d->d_name[1] == '\0' || (d->d_name[1] == '.' && d->d_name[2] == '\0'))) continue;
+      if (dot_or_dot_dot(d->d_name)) continue;
       if (count == offsets_cap) offsets = realloc(offsets, (offsets_cap *= 2) * sizeof *offsets);
       offsets[count++] = (uint32_t)name_at;
     }

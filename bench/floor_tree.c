@@ -14,13 +14,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-struct linux_dirent64 {
-  uint64_t d_ino;
-  int64_t d_off;
-  unsigned short d_reclen;
-  unsigned char d_type;
-  char d_name[];
-};
+#include "floor_dirent.h"
 
 enum { kCluster = 4096, kBuffer = 1 << 16 };
 
@@ -40,7 +34,7 @@ static void walk(int fd) {
       struct linux_dirent64* d = (struct linux_dirent64*)(buf + at);
       at += d->d_reclen;
       const char* name = d->d_name;
-      if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
+      if (dot_or_dot_dot(name)) continue;
       if (d->d_type == DT_DIR) {
         if (n_sub == cap) subs = realloc(subs, (cap *= 2) * sizeof *subs);
         subs[n_sub++] = strdup(name);

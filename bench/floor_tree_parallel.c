@@ -21,13 +21,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-struct linux_dirent64 {
-  uint64_t d_ino;
-  int64_t d_off;
-  unsigned short d_reclen;
-  unsigned char d_type;
-  char d_name[];
-};
+#include "floor_dirent.h"
 
 enum { kCluster = 4096, kBuffer = 1 << 16 };
 
@@ -84,7 +78,7 @@ static void read_dir(int fd, char* buf, struct totals* t) {
       struct linux_dirent64* d = (struct linux_dirent64*)(buf + at);
       at += d->d_reclen;
       const char* name = d->d_name;
-      if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
+      if (dot_or_dot_dot(name)) continue;
       if (d->d_type == DT_DIR) {
         ++t->dirs;
         t->disk += kCluster;
