@@ -5,6 +5,7 @@
 #include "console/messages.h"
 #include "console/output.h"
 #include "console/terminal_text.h"
+#include "core/limits.h"
 #include "core/run_state.h"
 #include "core/quit.h"
 #include "diag/error_text.h"
@@ -18,8 +19,6 @@
 namespace kova {
 
 namespace {
-
-constexpr int kMaxRun = 1024;
 
 // Plain output still held for standard output goes first, so that the two
 // channels stay in call order.
@@ -289,9 +288,9 @@ void dputsn(std::string_view text, int width) {
 }
 
 void dputnchar(char ch, uint8_t attr, int count) {
-  if (count > kMaxRun) {
+  if (count > kRepeatRunMax) {
     trace("dputnchar: count too large: %d\n", count);
-    count = kMaxRun;
+    count = kRepeatRunMax;
   }
   set_text_attr(attr);
   if (count <= 0) return;

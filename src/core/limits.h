@@ -15,5 +15,8 @@ inline constexpr int32_t kMaxExclusions = 20;
 inline constexpr uint32_t kMaxExtRules = 200;
 inline constexpr int32_t kMaxLevelColors = 20;
 inline constexpr size_t kPatternMax = 8;  // characters of an extension pattern
+// Characters the console writes for one repeated-character run; a longer
+// run is cut to it (with a trace), so wider fills go out in several runs.
+inline constexpr int kRepeatRunMax = 1024;
 
 }  // namespace kova

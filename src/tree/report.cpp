@@ -1,10 +1,12 @@
 #include "tree/report.h"
 
+#include <iterator>
 #include <string>
 #include <string_view>
 
 #include "console/capacity_line.h"
 #include "console/output.h"
+#include "core/limits.h"
 #include "util/decimal.h"
 
 namespace kova {
@@ -37,9 +39,35 @@ constexpr Titles kCountTitles{" files and directories ", "   files and directori
 constexpr Titles kMixedTitles{" files and directories ", "    files and directories", "   cumulative counts   ",
                               "       cumulative sizes   ", {"    files  ", "directories", "  disk space  ", "  disk space"}};
 
+// Blanks of any count: the console writes a repeated character at most
+// kRepeatRunMax times a call, and a window of 1080 columns or more needs
+// longer fills to put the dividers in their columns.
 void spaces(uint8_t attr, long count) {
-  if (count > 0) put_repeat(attr, ' ', static_cast<int>(count));
+  while (count > 0) {
+    const long run = count < kRepeatRunMax ? count : kRepeatRunMax;
+    put_repeat(attr, ' ', static_cast<int>(run));
+    count -= run;
+  }
 }
+
+// The words of the directory line. The label follows the directory on the
+// same line only when at least one blank stands between them, and the line
+// leaves the window's last column free.
+constexpr std::string_view kDirectoryWords = "Directory of ";
+constexpr std::string_view kLabelWords = "Volume label is ";
+
+// The widths of a row's number cells. The texts between them put the
+// dividers on col2 and col4: in the size mode 11 + divider + 11 + blank
+// + 14 + divider + 14, in the count modes 9 + 2 + divider + 9 + 3 + 12 (or
+// 13) + 2 (or 1) + divider + 10 (or 14).
+constexpr int kOwnSizeCell = 11;
+constexpr int kTotalSizeCell = 14;
+constexpr int kOwnCountCell = 9;
+constexpr int kTotalFilesCell = 12;
+constexpr int kTotalDirsCell = 10;
+constexpr int kOwnDiskCell = 13;
+constexpr int kLeftBlankCell = 11;  // the left cells of a short form: blanks
+constexpr int kMidBlankCell = 12;
 
 std::string box_line() {
   std::string s;
@@ -62,14 +90,16 @@ class Report {
   void header(const std::string& dir, const VolumeInfo& volume) {
     const long n = text_width(volume.label);
     const long m = text_width(dir);
-    put_text(s_.colornhead, "Directory of ");
+    put_text(s_.colornhead, kDirectoryWords);
     put_field(s_.colorxhead, dir, static_cast<uint32_t>(m));
-    if (n + m + 29 < c_.width) {
-      spaces(s_.colornhead, c_.width - n - m - 30);
+    const long used = static_cast<long>(kDirectoryWords.size() + kLabelWords.size()) + m + n;
+    const long gap = c_.width - 1 - used;
+    if (gap >= 1) {
+      spaces(s_.colornhead, gap);
     } else {
       new_line();
     }
-    put_text(s_.colornhead, "Volume label is ");
+    put_text(s_.colornhead, kLabelWords);
     put_field(s_.colorxhead, volume.label, static_cast<uint32_t>(n));
     new_line();
     rule({{c_.col1, f_.frame_top_tee}, {c_.col3, f_.frame_top_tee}});
@@ -147,10 +177,48 @@ class Report {
 
   // The second line of a wide name: the prefix again, in a field as wide
   // as the name column and its divider.
-  void continuation(uint8_t level) {
+  void continuation(const TreeNode& node, uint8_t level) {
     put_frame(level, prefix_);
-    spaces(level, c_.col1 + 1 - static_cast<long>(prefix_.size()));
+    spaces(level, gap_before_cells(node, c_.col1 + 1 - static_cast<long>(prefix_.size())));
   }
+
+  // Blanks between what stands left of the cells and their first number:
+  // gap when there is room, else none if the cells begin with blanks of
+  // their own, else one, so that a deep name never reads as part of a
+  // number (the row moves on by a column, as a deep prefix moves it).
+  long gap_before_cells(const TreeNode& n, long gap) const {
+    if (gap >= 1) return gap;
+    return leading_blanks(n) > 0 ? 0 : 1;
+  }
+
+  // The blanks the row's cells begin with.
+  long leading_blanks(const TreeNode& n) const {
+    uint64_t first = 0;
+    int width = 0;
+    switch (list_mode(s_)) {
+      case ListMode::kTreeCounts:
+        if (short_counts(n)) return kLeftBlankCell;
+        first = n.own_files;
+        width = kOwnCountCell;
+        break;
+      case ListMode::kTreeMixed:
+        first = n.cum_files;
+        width = kOwnCountCell;
+        break;
+      default:
+        if (short_sizes(n)) return kLeftBlankCell;
+        first = n.own_bytes;
+        width = kOwnSizeCell;
+        break;
+    }
+    const std::string& digits = tree_cell_text(first, width, size_unit(s_)).digits;
+    return static_cast<long>(digits.find_first_not_of(' '));
+  }
+
+  // A directory without subdirectories (sizes), or with nothing below it
+  // but empty ones (counts), shows its figures in the right cells only.
+  static bool short_sizes(const TreeNode& n) { return n.own_bytes == n.cum_bytes && n.own_disk == n.cum_disk; }
+  static bool short_counts(const TreeNode& n) { return n.own_files == n.cum_files && n.own_dirs == n.cum_dirs; }
 
   void row(TreeNode& node, int d) {
     const uint8_t level = level_colour(d);
@@ -162,19 +230,19 @@ class Report {
     if (p > 0) put_frame(s_.colorframe, prefix_);
     put_field(level, node.name, node.name_width);
     if (w <= c_.col1) {
-      spaces(s_.colorframe, c_.col1 + 1 - p - w);
+      spaces(s_.colorframe, gap_before_cells(node, c_.col1 + 1 - p - w));
     } else if (w <= c_.col2) {
       spaces(s_.colorframe, c_.col2 - p - w);
       divider();
       spaces(level, c_.col4 - c_.col2 - 1);
       divider();
       new_line();
-      continuation(level);
+      continuation(node, level);
     } else {
       spaces(s_.colorframe, c_.col4 - p - w);
       divider();
       new_line();
-      continuation(level);
+      continuation(node, level);
     }
     cells(node, level);
     new_line();
@@ -183,51 +251,51 @@ class Report {
   void cells(const TreeNode& n, uint8_t level) {
     switch (list_mode(s_)) {
       case ListMode::kTreeCounts:
-        if (n.own_files == n.cum_files && n.own_dirs == n.cum_dirs) {
-          spaces(level, 11);
+        if (short_counts(n)) {
+          spaces(level, kLeftBlankCell);
           divider();
-          spaces(level, 12);
-          cell(n.own_files, 12, level);
+          spaces(level, kMidBlankCell);
+          cell(n.own_files, kTotalFilesCell, level);
           put_text(level, "  ");
           divider();
-          cell(n.own_dirs, 10, level);
+          cell(n.own_dirs, kTotalDirsCell, level);
         } else {
-          cell(n.own_files, 9, level);
+          cell(n.own_files, kOwnCountCell, level);
           put_text(level, "  ");
           divider();
-          cell(n.own_dirs, 9, level);
+          cell(n.own_dirs, kOwnCountCell, level);
           put_text(level, "   ");
-          cell(n.cum_files, 12, level);
+          cell(n.cum_files, kTotalFilesCell, level);
           put_text(level, "  ");
           divider();
-          cell(n.cum_dirs, 10, level);
+          cell(n.cum_dirs, kTotalDirsCell, level);
         }
         break;
       case ListMode::kTreeMixed:
-        cell(n.cum_files, 9, level);
+        cell(n.cum_files, kOwnCountCell, level);
         put_text(level, "  ");
         divider();
-        cell(n.cum_dirs, 9, level);
+        cell(n.cum_dirs, kOwnCountCell, level);
         put_text(level, "   ");
-        cell(n.own_disk, 13, level);
+        cell(n.own_disk, kOwnDiskCell, level);
         put_text(level, " ");
         divider();
-        cell(n.cum_disk, 14, level);
+        cell(n.cum_disk, kTotalSizeCell, level);
         break;
       default:
-        if (n.own_bytes == n.cum_bytes && n.own_disk == n.cum_disk) {
-          spaces(level, 11);
+        if (short_sizes(n)) {
+          spaces(level, kLeftBlankCell);
           divider();
-          spaces(level, 12);
+          spaces(level, kMidBlankCell);
         } else {
-          cell(n.own_bytes, 11, level);
+          cell(n.own_bytes, kOwnSizeCell, level);
           divider();
-          cell(n.own_disk, 11, level);
+          cell(n.own_disk, kOwnSizeCell, level);
           put_text(level, " ");
         }
-        cell(n.cum_bytes, 14, level);
+        cell(n.cum_bytes, kTotalSizeCell, level);
         divider();
-        cell(n.cum_disk, 14, level);
+        cell(n.cum_disk, kTotalSizeCell, level);
         break;
     }
   }
@@ -254,20 +322,38 @@ TreeColumns tree_columns(bool redirected, int window_width) {
   return c;
 }
 
-void print_tree_size(uint64_t value, int width, uint8_t colour, SizeUnit unit) {
-  char letter = 0;
+TreeCellText tree_cell_text(uint64_t value, int width, SizeUnit unit) {
+  struct Step {
+    uint64_t divisor;
+    char letter;
+  };
+  static constexpr Step kSteps[] = {{1, 0},
+                                    {1000ULL, 'K'},
+                                    {1000000ULL, 'M'},
+                                    {1000000000ULL, 'G'},
+                                    {1000000000000ULL, 'T'},
+                                    {1000000000000000ULL, 'P'}};
+  constexpr size_t kLast = std::size(kSteps) - 1;
+  size_t step = 0;
   if (unit == SizeUnit::kMillions) {
-    value /= 1000000;
-    letter = 'M';
+    step = 2;
   } else if (value > 999999999 || unit == SizeUnit::kThousands) {
-    value /= 1000;
-    letter = 'K';
+    step = 1;
   }
-  const int field = letter != 0 ? width - 1 : width;
-  std::string text;
-  append_with_commas(text, value, field > 0 ? static_cast<size_t>(field) : 0);
-  put_text(colour, text);
-  if (letter != 0) put_char(static_cast<uint8_t>(colour ^ 8), letter);
+  for (;; ++step) {
+    const Step& s = kSteps[step];
+    const int field = s.letter != 0 ? width - 1 : width;
+    TreeCellText t{{}, s.letter};
+    append_with_commas(t.digits, value / s.divisor, field > 0 ? static_cast<size_t>(field) : 0);
+    // The largest value 64 bits hold is 18,446P: six characters.
+    if (static_cast<long>(t.digits.size()) <= field || step == kLast) return t;
+  }
+}
+
+void print_tree_size(uint64_t value, int width, uint8_t colour, SizeUnit unit) {
+  const TreeCellText t = tree_cell_text(value, width, unit);
+  put_text(colour, t.digits);
+  if (t.unit != 0) put_char(static_cast<uint8_t>(colour ^ 8), t.unit);
 }
 
 void print_tree_report(TreeNode& root, const std::string& dir, const VolumeInfo& volume, const TreeOptions& options) {

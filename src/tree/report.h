@@ -12,7 +12,9 @@
 
 namespace kova {
 
-// The report's width and the columns of its dividers.
+// The report's geometry, computed once from the window: its width and the
+// columns of its dividers. A row's number cells start at col1 + 1 and have
+// fixed widths, so that their dividers fall on col2 and col4 at any width.
 struct TreeColumns {
   int width = 80;  // every rule is width - 1 long
   int col1 = 25;   // width of the name column; first divider of the header
@@ -25,9 +27,19 @@ struct TreeColumns {
 // columns of 56, where the name column is one wide.
 TreeColumns tree_columns(bool redirected, int window_width);
 
-// One number cell of width characters: in thousands ("K") from a billion
-// on or with sizeopt 1, in millions ("M") with sizeopt 2, the letter in the
-// colour with its intensity toggled.
+// The text of one number cell of width characters: the value with commas,
+// right-aligned, and its unit letter (0 for none) behind it. In thousands
+// ("K") from a billion on or with sizeopt 1, in millions ("M") with sizeopt
+// 2; a text too long for the cell goes up to the next unit (M, G, T, P),
+// rounded down, so that every cell keeps its width at any size.
+struct TreeCellText {
+  std::string digits;  // width - 1 characters with a unit, width without
+  char unit = 0;
+};
+TreeCellText tree_cell_text(uint64_t value, int width, SizeUnit unit);
+
+// One number cell as tree_cell_text forms it, the letter in the colour
+// with its intensity toggled.
 void print_tree_size(uint64_t value, int width, uint8_t colour, SizeUnit unit);
 
 // The whole report of the tree whose top is root, read from dir.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <vector>
@@ -230,6 +231,75 @@ TEST_F(TreeReport, DirectoryLineMovesTheLabelWhenItDoesNotFit) {
   EXPECT_EQ(lines[1], "Volume label is " + volume.label);
 }
 
+// "Directory of " and "Volume label is " take 29 columns, the line leaves
+// the last one free: with a 9-column label, a directory of 40 leaves one
+// blank before the label, one of 41 none, so the label moves.
+TEST_F(TreeReport, DirectoryLineKeepsABlankBeforeTheLabel) {
+  TreeNode& root = dir("T");
+  volume.label = "undefined";
+  const std::string d40 = "/srv/" + std::string(34, 'h') + "/";
+  std::vector<std::string> lines = report(root, d40);
+  EXPECT_EQ(lines[0], "Directory of " + d40 + " Volume label is undefined");
+  const std::string d41 = "/srv/" + std::string(35, 'h') + "/";
+  lines = report(root, d41);
+  EXPECT_EQ(lines[0], "Directory of " + d41);
+  EXPECT_EQ(lines[1], "Volume label is undefined");
+}
+
+// Each row of a chain of 40 folders "c" whose own bytes fill their cell:
+// from depth 25 on the prefix leaves the name no room before the cells.
+TEST_F(TreeReport, ADeepNameNeverRunsIntoItsFirstNumber) {
+  TreeNode* at = &dir("c");
+  TreeNode& root = *at;
+  for (int d = 1; d < 40; ++d) at = &dir("c", at);
+  for (TreeNode& n : nodes) {
+    n.own_bytes = 112133468;
+    n.cum_bytes = n.own_bytes + 1;  // the full form, own cells shown
+  }
+  const std::vector<std::string> r = rows(root);
+  ASSERT_EQ(r.size(), 40u);
+  for (size_t d = 0; d < r.size(); ++d) {
+    ASSERT_GT(r[d].size(), d + 1);
+    EXPECT_EQ(r[d].substr(d, 2), "c ") << r[d];
+    if (d < 25) {
+      EXPECT_EQ(r[d][37], '|') << "a row with room keeps its columns: " << r[d];
+    }
+  }
+  // Cells that begin with blanks of their own need none before them.
+  for (TreeNode& n : nodes) n.own_bytes = 7;
+  EXPECT_EQ(rows(root)[25].substr(25, 12), "c          7");
+}
+
+// Fills longer than one console run (1024): the titles, the box line, the
+// units line and the rows keep their dividers on the columns of the rules.
+TEST_F(TreeReport, WindowsOf1080ColumnsAndMoreKeepTheDividersInLine) {
+  p.console.attach(1100, 30);
+  console_init("t");
+  output_init();
+  run().settings.color = 1;
+  run().settings.pause = 0;
+  o.settings.color = 1;
+  TreeNode& root = dir("T");
+  dir("leaf", &root);
+  print_tree_report(root, "C:\\T\\", volume, o);
+  const TreeColumns c = tree_columns(false, 1100);
+  ASSERT_EQ(c.col1, 1045);
+  struct Line {
+    int row;
+    std::vector<int> dividers;
+  };
+  const Line lines[] = {{1, {c.col1, c.col3}},         {2, {c.col1, c.col3}}, {3, {c.col1, c.col3}},
+                        {4, {c.col1, c.col2, c.col3, c.col4}}, {5, {c.col1, c.col2, c.col3, c.col4}},
+                        {6, {c.col1, c.col2, c.col3, c.col4}}, {7, {c.col2, c.col4}}, {8, {c.col2, c.col4}}};
+  for (const Line& l : lines) {
+    const std::string text = p.console.row_text(l.row);
+    for (int col : l.dividers) {
+      EXPECT_NE(std::string("|T+B").find(text[static_cast<size_t>(col)]), std::string::npos)
+          << "row " << l.row << " column " << col << ": " << text.substr(static_cast<size_t>(col) - 3, 8);
+    }
+  }
+}
+
 TEST_F(TreeReport, SizeCellThresholds) {
   struct Case {
     uint8_t sizeopt;
@@ -240,7 +310,12 @@ TEST_F(TreeReport, SizeCellThresholds) {
   const Case cases[] = {
       {0, 999999999, 14, "   999,999,999"}, {0, 1000000000, 14, "    1,000,000K"}, {0, 0, 11, "          0"},
       {1, 1500, 11, "         1K"},        {1, 5, 10, "        0K"},           {2, 999999, 14, "            0M"},
-      {2, 2500000, 9, "       2M"},         {0, 123456789, 9, "123,456,789"},  // too wide: printed whole
+      {2, 2500000, 9, "       2M"},
+      // Too long for the cell: the next unit up, rounded down.
+      {0, 123456789, 9, " 123,456K"},          {0, 10000005, 9, "  10,000K"},
+      {0, 200000000000, 11, "   200,000M"},     {0, 99999999999, 11, "99,999,999K"},
+      {0, 16492674416640, 14, "   16,492,674M"}, {1, 16492674424000, 14, "   16,492,674M"},
+      {2, UINT64_MAX, 14, "   18,446,744T"},    {0, UINT64_MAX, 9, "  18,446P"},
   };
   for (const Case& c : cases) {
     print_tree_size(c.value, c.width, 6, static_cast<SizeUnit>(c.sizeopt));
