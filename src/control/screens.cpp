@@ -95,7 +95,12 @@ void show_lines(const char* const* lines) {
 
 void show_banner() {
   if (run().settings.batch != 0) return;
-  if (run().settings.clear != 0 && !is_redirected()) clear_screen();
+  // Once a run: a later banner (plain output repeats it above each tree
+  // report) must not wipe the reports before it off the screen.
+  if (run().settings.clear != 0 && !is_redirected() && !run().console.cleared) {
+    clear_screen();
+    run().console.cleared = true;
+  }
   if (run().settings.minimize != 0) {
     if (run().settings.color != 0) dgotoxy(0, cursor_row());
     put_text(run().settings.colorlogo, kShortBanner);

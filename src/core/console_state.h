@@ -15,6 +15,7 @@ struct ConsoleState {
   bool redirected = false;
   bool cursor_located = false;  // the tracked cursor is no guess of the backend's
   uint32_t wrapped_rows = 0;    // rows begun by wrapping since the last line end
+  bool cleared = false;         // the run's one clear of the screen is done
 };
 
 struct OutputState {

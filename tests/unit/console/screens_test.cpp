@@ -122,6 +122,24 @@ TEST(Screens, ClearingNeedsTheSettingAndAConsole) {
   }
 }
 
+// Plain output repeats the banner above each tree report: on a console the
+// first report must still stand above the second, so a run of two reports
+// fills the screen no more often than a run of one.
+TEST(Screens, TheScreenIsClearedOncePerRun) {
+  const auto fills = [](std::vector<std::string> args) {
+    fake::FakePlatform p;
+    p.console.attach(80, 60);
+    p.fs.add_file("C:\\A\\a.c", 10);
+    p.fs.add_file("C:\\B\\b.c", 20);
+    EXPECT_EQ(p.run(args), 0);
+    EXPECT_EQ(p.services.out.find("Directory of C:\\B\\") != std::string::npos, args.size() == 6);
+    return p.console.fills;
+  };
+  const int one = fills({"kova", "-p", "-d", "-k", "C:\\A"});
+  EXPECT_GT(one, 0) << "the first banner clears";
+  EXPECT_EQ(fills({"kova", "-p", "-d", "-k", "C:\\A", "C:\\B"}), one);
+}
+
 TEST(Screens, HelpPausesInAShortWindowAndEscapeEndsIt) {
   fake::FakePlatform p;
   p.console.attach(100, 20);
