@@ -53,12 +53,14 @@ ListTotals measure_list(const FileList& list, uint64_t cluster) {
 }
 
 void display_header(const std::string& dir, const VolumeInfo& volume, bool empty) {
-  const int l = is_redirected() ? 80 : window_width() - 1;
+  using P = HeaderPositions;
+  const int l = is_redirected() ? P::kRedirectedLength : window_width() - 1;
   if (run().settings.minimize != 0) {
-    put_padded(run().settings.colornhead, dir, run().listing.header_count == 0 ? 38 : 49);
-    put_text(run().settings.colornhead, "   ");
-    if (cursor_col() < l - 28) {
-      put_text(run().settings.colornhead, "Volume label is ");
+    put_padded(run().settings.colornhead, dir,
+               run().listing.header_count == 0 ? P::kFirstMinimizedField : P::kMinimizedField);
+    put_text(run().settings.colornhead, P::kMinimizedGap);
+    if (cursor_col() < l - P::kMinimizedLabelRoom) {
+      put_text(run().settings.colornhead, P::kLabelWords);
       put_field(run().settings.colorxhead, volume.label, text_width(volume.label));
     }
     new_line();
@@ -66,11 +68,11 @@ void display_header(const std::string& dir, const VolumeInfo& volume, bool empty
     return;
   }
   put_rule(run().settings.colorframe, '*');
-  put_text(run().settings.colornhead, "Directory of ");
-  put_padded(run().settings.colornhead, dir, 38);
+  put_text(run().settings.colornhead, P::kDirectoryWords);
+  put_padded(run().settings.colornhead, dir, P::kDirectoryField);
   put_text(run().settings.colornhead, " ");
-  if (dir.size() > 43) new_line();
-  put_text(run().settings.colornhead, "Volume label is ");
+  if (dir.size() > P::kLabelMovesAfter) new_line();
+  put_text(run().settings.colornhead, P::kLabelWords);
   put_field(run().settings.colorxhead, volume.label, text_width(volume.label));
   new_line();
   if (empty) {

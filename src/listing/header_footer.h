@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "core/file_list.h"
 #include "core/volume_info.h"
@@ -19,6 +20,24 @@ struct ListTotals {
   uint64_t disk = 0;    // the sum of the sizes rounded up to whole clusters
 };
 ListTotals measure_list(const FileList& list, uint64_t cluster);
+
+// Where the header's parts stand. The full form is "Directory of %-38s "
+// and the label, which moves to a line of its own after a directory longer
+// than 43 characters; the minimized form is the directory in a field of 38
+// the first time in a run and of 49 after it, three blanks, and the label
+// only while the cursor stands left of the line's length less 28. A file
+// gets a header rule 80 long; a console one a column short of the window.
+struct HeaderPositions {
+  static constexpr int kRedirectedLength = 80;
+  static constexpr std::string_view kDirectoryWords = "Directory of ";
+  static constexpr std::string_view kLabelWords = "Volume label is ";
+  static constexpr size_t kDirectoryField = 38;
+  static constexpr size_t kLabelMovesAfter = 43;
+  static constexpr size_t kFirstMinimizedField = 38;
+  static constexpr size_t kMinimizedField = 49;
+  static constexpr std::string_view kMinimizedGap = "   ";
+  static constexpr int kMinimizedLabelRoom = 28;
+};
 
 // The header of the listing of dir on volume; empty: the list has no entry.
 void display_header(const std::string& dir, const VolumeInfo& volume, bool empty);
