@@ -61,9 +61,9 @@ uint8_t config_number(const char* text) {
   return static_cast<uint8_t>(value & 0xFFu);
 }
 
-void add_rule(uint8_t color, const std::string& pattern) {
-  if (run().colors.ext_rule_count >= kMaxExtRules) return;
-  ext_color_rule& r = run().colors.ext_color_rules[run().colors.ext_rule_count++];
+void add_rule(ColorRules& colors, uint8_t color, const std::string& pattern) {
+  if (colors.ext_rule_count >= kMaxExtRules) return;
+  ext_color_rule& r = colors.ext_color_rules[colors.ext_rule_count++];
   r = ext_color_rule{};
   r.color = color;
   std::memcpy(r.pattern, pattern.data(), pattern.size() < kPatternMax ? pattern.size() : kPatternMax);
@@ -71,39 +71,39 @@ void add_rule(uint8_t color, const std::string& pattern) {
 
 // colour:item,item,...  Items keep their spaces; an item without its dot
 // gets one.
-void parse_rule_list(const std::string& config_line, size_t colon) {
+void parse_rule_list(ColorRules& colors, const std::string& config_line, size_t colon) {
   const uint8_t color = config_number(config_line.substr(0, colon).c_str());
   if (color == 0) return;
   size_t start = colon + 1;
   for (;;) {
-    if (run().colors.ext_rule_count >= kMaxExtRules) return;
+    if (colors.ext_rule_count >= kMaxExtRules) return;
     const size_t comma = config_line.find(',', start);
     const std::string item =
         config_line.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
     if (!item.empty() && item[0] == '.') {
-      if (item.size() <= kPatternMax) add_rule(color, item);
+      if (item.size() <= kPatternMax) add_rule(colors, color, item);
     } else if (item.size() < kPatternMax) {
-      add_rule(color, "." + item);
+      add_rule(colors, color, "." + item);
     }
     if (comma == std::string::npos) return;
     start = comma + 1;
   }
 }
 
-void parse_level_color(const std::string& config_line) {
-  if (run().colors.level_color_count >= kMaxLevelColors) return;
-  run().colors.level_colors[run().colors.level_color_count++] = config_number(config_line.c_str() + 1);
+void parse_level_color(ColorRules& colors, const std::string& config_line) {
+  if (colors.level_color_count >= kMaxLevelColors) return;
+  colors.level_colors[colors.level_color_count++] = config_number(config_line.c_str() + 1);
 }
 
 // key=value: the key text as written (no trimming) against each key in
 // table order, wildcards and any case allowed.
-void parse_setting(const std::string& config_line) {
+void parse_setting(Settings& settings, const std::string& config_line) {
   const size_t eq = config_line.find('=');
   if (eq == std::string::npos) return;
   const std::string_view key = std::string_view(config_line).substr(0, eq);
   for (const config_key* k = config_keys; k->field != nullptr; ++k) {
     if (wildcard_match(key, k->name) == 1) {
-      run().settings.*(k->field) = config_number(config_line.c_str() + eq + 1);
+      settings.*(k->field) = config_number(config_line.c_str() + eq + 1);
       return;
     }
   }
@@ -119,35 +119,35 @@ bool prepare_line(std::string& config_line) {
   return !config_line.empty();
 }
 
-void dispatch_line(const std::string& config_line) {
+void dispatch_line(const std::string& config_line, const ConfigTarget& into) {
   const char first = config_line[0];
   if (first == '!') {
-    run().exclusions.add_token(std::string_view(config_line).substr(1));
+    into.exclusions.add_token(std::string_view(config_line).substr(1));
   } else if (first == '.' || (first >= '0' && first <= '9')) {
-    parse_ext_color_rule(config_line);
+    parse_ext_color_rule(config_line, into.colors);
   } else if (first == ':') {
-    parse_level_color(config_line);
+    parse_level_color(into.colors, config_line);
   } else {
-    parse_setting(config_line);
+    parse_setting(into.settings, config_line);
   }
 }
 
 }  // namespace
 
-void parse_ext_color_rule(const std::string& config_line) {
+void parse_ext_color_rule(const std::string& config_line, ColorRules& colors) {
   const size_t colon = config_line.find(':');
   if (colon != std::string::npos) {
-    parse_rule_list(config_line, colon);
+    parse_rule_list(colors, config_line, colon);
     return;
   }
   const size_t eq = config_line.find('=');
   if (eq == std::string::npos) return;
-  add_rule(config_number(config_line.c_str() + eq + 1), config_line.substr(0, eq));
+  add_rule(colors, config_number(config_line.c_str() + eq + 1), config_line.substr(0, eq));
 }
 
 namespace {
 
-int read_opened(platform::Result<std::unique_ptr<platform::TextInput>> opened) {
+int read_opened(platform::Result<std::unique_ptr<platform::TextInput>> opened, const ConfigTarget& into) {
   if (!opened) return opened.error() != 0 ? static_cast<int>(opened.error()) : ENOENT;
   const std::unique_ptr<platform::TextInput>& in = *opened;
   // A piece holds at most 259 characters (a NUL byte ends it early); the
@@ -155,19 +155,21 @@ int read_opened(platform::Result<std::unique_ptr<platform::TextInput>> opened) {
   std::string config_line;
   while (in->read_piece(config_line, kPieceMax)) {
     if (config_line.size() > kPieceMax) config_line.resize(kPieceMax);
-    if (prepare_line(config_line)) dispatch_line(config_line);
+    if (prepare_line(config_line)) dispatch_line(config_line, into);
   }
   return 0;
 }
 
 }  // namespace
 
-int read_config(const std::string& path) { return read_opened(platform::fs().open_text_read(path)); }
+int read_config(const std::string& path, const ConfigTarget& into) {
+  return read_opened(platform::fs().open_text_read(path), into);
+}
 
-int read_config_if_trusted(const std::string& path, std::string& distrust) {
+int read_config_if_trusted(const std::string& path, std::string& distrust, const ConfigTarget& into) {
   auto opened = platform::fs().open_trusted_text_read(path, distrust);
   if (!opened && !distrust.empty()) return EACCES;
-  return read_opened(std::move(opened));
+  return read_opened(std::move(opened), into);
 }
 
 }  // namespace kova

@@ -108,11 +108,12 @@ void read_configuration() {
   // Whoever can write the listed folder could otherwise choose how it is
   // shown to the next person who lists it from inside (hide files, say).
   std::string distrust;
-  int open_error = read_config_if_trusted(here, distrust);
+  const ConfigTarget into{run().settings, run().colors, run().exclusions};
+  int open_error = read_config_if_trusted(here, distrust, into);
   if (open_error == 0) return;
   if (!distrust.empty()) trace("%s not read: %s\n", here.c_str(), distrust.c_str());
   if (!run().exe_ini_path.empty()) {
-    open_error = read_config(run().exe_ini_path);
+    open_error = read_config(run().exe_ini_path, into);
     if (open_error == 0) return;
     run().ini_write_path = run().exe_ini_path;
   } else {
@@ -138,7 +139,7 @@ void read_configuration() {
     }
   }
   write_default_config(run().ini_write_path, open_error, folder_error);
-  read_config(run().ini_write_path);
+  read_config(run().ini_write_path, into);
 }
 
 }  // namespace

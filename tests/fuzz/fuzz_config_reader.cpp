@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kova::platform::install(kova::platform::native());
   kova::RunState state;
   kova::install_run_state(&state);
-  kova::read_config(path);
+  kova::read_config(path, {state.settings, state.colors, state.exclusions});
   kova::install_run_state(nullptr);
   ::unlink(path.c_str());
   return 0;

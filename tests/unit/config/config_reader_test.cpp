@@ -18,12 +18,15 @@ namespace {
 
 const char* const kIni = "C:\\WORK\\kova.ini";
 
+// The run state the fake platform installed, as the file fills it.
+ConfigTarget target() { return {run().settings, run().colors, run().exclusions}; }
+
 // Reads text as the configuration file, on a fresh program state.
 class ConfigReader : public ::testing::Test {
  protected:
   int read(const std::string& text) {
     p.fs.add_file(kIni).content = text;
-    return read_config(kIni);
+    return read_config(kIni, target());
   }
   std::vector<std::pair<std::string, int>> rules() const {
     std::vector<std::pair<std::string, int>> r;
@@ -82,7 +85,7 @@ TEST(ConfigReaderTable, SettingsFollowKeysValuesAndComments) {
   for (const auto& c : cases) {
     fake::FakePlatform p;
     p.fs.add_file(kIni).content = c.text;
-    ASSERT_EQ(read_config(kIni), 0);
+    ASSERT_EQ(read_config(kIni, target()), 0);
     EXPECT_EQ(run().settings.*(c.field), c.expected) << '"' << c.text << '"';
   }
 }
@@ -90,7 +93,7 @@ TEST(ConfigReaderTable, SettingsFollowKeysValuesAndComments) {
 TEST(ConfigReaderTable, DefaultsSurviveAFileOfCommentsAndBlanks) {
   fake::FakePlatform p;
   p.fs.add_file(kIni).content = "; only comments\n\n   \n;\nglobal display colors.\n";
-  ASSERT_EQ(read_config(kIni), 0);
+  ASSERT_EQ(read_config(kIni, target()), 0);
   const Settings defaults;
   EXPECT_EQ(std::memcmp(&run().settings, &defaults, sizeof defaults), 0);
   EXPECT_EQ(run().colors.ext_rule_count, 0u);
@@ -128,7 +131,7 @@ TEST(ConfigReaderTable, ExtensionRulesInBothForms) {
   for (const auto& c : cases) {
     fake::FakePlatform p;
     p.fs.add_file(kIni).content = std::string(c.text) + "\n";
-    ASSERT_EQ(read_config(kIni), 0);
+    ASSERT_EQ(read_config(kIni, target()), 0);
     std::vector<std::pair<std::string, int>> got;
     for (uint32_t i = 0; i < run().colors.ext_rule_count; ++i) got.emplace_back(run().colors.ext_color_rules[i].pattern, run().colors.ext_color_rules[i].color);
     EXPECT_EQ(got, c.rules) << '"' << c.text << '"';
@@ -200,16 +203,16 @@ TEST_F(ConfigReader, NulAndBinaryBytesEndNothingButTheirPiece) {
   std::string noise;
   for (int i = 0; i < 200000; ++i) noise += static_cast<char>(gen() & 0xFF);
   p.fs.add_file("C:\\WORK\\noise.ini").content = noise;
-  ASSERT_EQ(read_config("C:\\WORK\\noise.ini"), 0);
+  ASSERT_EQ(read_config("C:\\WORK\\noise.ini", target()), 0);
   EXPECT_LE(run().colors.ext_rule_count, kMaxExtRules);
   EXPECT_LE(run().colors.level_color_count, kMaxLevelColors);
   EXPECT_LE(run().exclusions.count, kMaxExclusions);
 }
 
 TEST_F(ConfigReader, OpenFailuresReturnTheErrorNumber) {
-  EXPECT_EQ(read_config("C:\\WORK\\missing.ini"), ENOENT);
+  EXPECT_EQ(read_config("C:\\WORK\\missing.ini", target()), ENOENT);
   p.fs.add_dir("C:\\WORK\\dir.ini");
-  EXPECT_NE(read_config("C:\\WORK\\dir.ini"), 0);
+  EXPECT_NE(read_config("C:\\WORK\\dir.ini", target()), 0);
   EXPECT_EQ(read(""), 0);  // an empty file is a file
 }
 

@@ -144,7 +144,7 @@ TEST(DefaultConfig, WrittenByteForByteFromTheCurrentSettings) {
 
   // Read back, it changes no setting and brings every built-in colour.
   const Settings before = run().settings;
-  ASSERT_EQ(read_config(run().ini_write_path), 0);
+  ASSERT_EQ(read_config(run().ini_write_path, {run().settings, run().colors, run().exclusions}), 0);
   EXPECT_EQ(std::memcmp(&run().settings, &before, sizeof before), 0);
   ASSERT_EQ(run().colors.ext_rule_count, 22u);
   EXPECT_STREQ(run().colors.ext_color_rules[0].pattern, ".1ST");
