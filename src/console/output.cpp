@@ -47,13 +47,36 @@ std::string frame_text(std::string_view cp437) {
   return s;
 }
 
+bool ascii(std::string_view text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
+// Text is UTF-8 inside; a console that is not in UTF-8 gets it in its own
+// code page. A text that code page cannot hold switches the console to
+// UTF-8 first, so that no character is shown as '?'. converted holds the
+// code-page form when one was made.
+std::string_view in_output_encoding(std::string_view text, std::string& converted) {
+  if (run().output.utf8 || ascii(text)) return text;
+  if (!platform::console().output_code_page_holds(text)) {
+    switch_to_utf8_output();
+    return text;
+  }
+  converted = platform::console().to_output_code_page(text);
+  return converted;
+}
+
 // Fixed texts carry line breaks of their own; anything else that could
 // move a terminal's cursor is shown as '?'. Reports are shown so wherever
 // they go: a file or pipe is often read on a terminal later (cat, less),
 // and a row must not be split by a name. Only batch lines keep the bytes
 // as read, for scripts.
 template <typename Sink>
-void with_safe_text(std::string_view text, bool keep_breaks, Sink sink) {
+void with_safe_text(std::string_view utf8_text, bool keep_breaks, Sink sink) {
+  std::string converted;
+  const std::string_view text = in_output_encoding(utf8_text, converted);
   if (needs_safety(text, run().output.utf8, keep_breaks)) {
     std::string safe;
     safe.reserve(text.size());
@@ -66,7 +89,9 @@ void with_safe_text(std::string_view text, bool keep_breaks, Sink sink) {
 
 // The same, appended straight to the output buffer (no copy of the safe
 // form); the caller sees to the flush. terminal false keeps the bytes.
-void append_shown(std::string_view text, bool terminal) {
+void append_shown(std::string_view utf8_text, bool terminal) {
+  std::string converted;
+  const std::string_view text = in_output_encoding(utf8_text, converted);
   OutputState& o = run().output;
   if (terminal && needs_safety(text, o.utf8, false)) {
     append_safe(o.out, text, o.utf8, false);
@@ -77,20 +102,28 @@ void append_shown(std::string_view text, bool terminal) {
 
 }  // namespace
 
+// Output that is no console is UTF-8 from its first byte to its last,
+// whatever names come: a later switch would leave the file in two
+// encodings.
 void output_init() {
   run().output.stdout_terminal = platform::process().stdout_is_terminal();
-  run().output.utf8 = platform::console().output_code_page() == 65001;
+  run().output.utf8 = run().console.redirected || platform::console().output_code_page() == 65001;
 }
 
 void switch_to_utf8_output() {
   if (run().output.utf8) return;
+  // The console reads bytes in the code page in force when they are
+  // written: what is held goes out before the switch.
+  flush_output();
   platform::console().set_output_code_page(65001);
   run().output.utf8 = true;
 }
 bool utf8_output() { return run().output.utf8; }
 
 uint32_t text_width(std::string_view text) {
-  return run().output.utf8 ? platform::terminal_columns(text) : static_cast<uint32_t>(text.size());
+  if (run().output.utf8) return platform::terminal_columns(text);
+  if (ascii(text)) return static_cast<uint32_t>(text.size());
+  return static_cast<uint32_t>(platform::console().to_output_code_page(text).size());
 }
 
 void put_char(uint8_t attr, char ch) {

@@ -29,14 +29,16 @@ int cursor_col();
 int cursor_row();
 bool is_redirected();
 
-// The console shows names whose first character lies above U+00FF only
-// in UTF-8: switches it to UTF-8 (once), and frames are written as UTF-8
-// from then on.
+// Names and paths are UTF-8 inside. Output that is no console is UTF-8
+// throughout; a console is written in its output code page until a name
+// needs more (its first character lies above U+00FF, or the code page
+// cannot hold it): then it is switched to UTF-8 (once), and names, frames
+// and labels are written as UTF-8 from then on.
 void switch_to_utf8_output();
 bool utf8_output();
 // Screen columns of a name or path in the output encoding: on UTF-8 the
 // columns a terminal gives it (wide characters two, combining marks none),
-// in the ANSI code page one a byte.
+// in a console code page one a byte of its form there.
 uint32_t text_width(std::string_view text);
 
 // One cell or line made of segments in colours of their own. In colour

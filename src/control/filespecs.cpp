@@ -9,8 +9,9 @@ namespace kova {
 
 namespace {
 
-// A resolved filespec lives in a path buffer: it holds max_path - 1 bytes.
-bool fits(const std::string& s) { return s.size() < platform::fs().max_path(); }
+// A resolved filespec lives in a path buffer: it holds max_path - 1 units
+// (UTF-16 code units on Windows, where a path is UTF-8 inside).
+bool fits(const std::string& s) { return platform::fs().open_path_length(s) < platform::fs().max_path(); }
 
 void remove_quotes(std::string& text) {
   std::erase(text, '"');
@@ -39,7 +40,7 @@ SpecKind resolve_filespec(std::string& text) {
     // No drive letter (a network current directory on Windows, always on
     // POSIX): the current directory itself, not the full-path call.
     auto cwd = fs.current_directory();
-    if (!cwd || (fs.has_drive_letters() && cwd->size() > 249)) return SpecKind::kInvalid;
+    if (!cwd || (fs.has_drive_letters() && fs.open_path_length(*cwd) > 249)) return SpecKind::kInvalid;
     std::string path = *cwd;
     if (path.empty() || path.back() != sep) path += sep;
     path += '*';

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/result.h"
@@ -67,6 +68,11 @@ class Console {
   virtual void scroll(SmallRect src, Coord dest, char fill_char, uint16_t fill_attr) = 0;
   virtual void set_output_code_page(uint32_t cp) = 0;
   virtual uint32_t output_code_page() = 0;
+  // Text in UTF-8 as the output code page spells it (for a console not in
+  // UTF-8), and whether that code page holds every character of it. Where
+  // the output is always UTF-8 the text stays as it is.
+  virtual std::string to_output_code_page(std::string_view utf8) { return std::string(utf8); }
+  virtual bool output_code_page_holds(std::string_view /*utf8*/) { return true; }
 
   // Keys with the codes of the run-time library's _getch and _kbhit:
   // extended keys come as 0 or 224 and then a second code; -1 at the end

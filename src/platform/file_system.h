@@ -1,6 +1,6 @@
 // Directory search, paths and file status, and the text files of the
-// configuration. Paths are byte strings in the output encoding (the ANSI
-// code page on Windows, the raw bytes on POSIX). Every call that can fail
+// configuration. Paths are byte strings: UTF-8 on Windows (the backend
+// speaks UTF-16 to the system), the raw bytes on POSIX. Every call that can fail
 // answers with a Result: the value, or the system error number.
 #pragma once
 
@@ -36,17 +36,17 @@ struct EntryStatus {
 
 // One search result: the status and the name.
 struct FindData : EntryStatus {
-  // The name in the output encoding: UTF-8 when its first UTF-16 code unit
-  // lies above U+00FF (wide_first), else the ANSI code page on Windows; on
-  // POSIX the bytes as the directory holds them.
+  // The name: UTF-8 on Windows, the bytes as the directory holds them on
+  // POSIX.
   std::string name;
   uint32_t name_width = 0;  // UTF-16 code units of the name
+  // The name needs UTF-8 output: its first UTF-16 code unit lies above
+  // U+00FF, or (Windows) the console's output code page cannot hold it.
   bool wide_first = false;
   // Windows, for the entries that are opened again (directories, reparse
-  // points, names ending in ".lnk") whose name is held in the ANSI code
-  // page with characters beyond ASCII: the name as the search returned it,
-  // in UTF-8, which the ANSI form may have lost characters of. Empty
-  // otherwise: then name itself is the open name (ASCII, or UTF-8 already).
+  // points, names ending in ".lnk") whose name holds a lone surrogate,
+  // which name shows as U+FFFD: the name that reaches the entry. Empty
+  // otherwise: then name itself is the open name.
   std::string open_name;
   bool size_pending = false;  // a regular file whose size was deferred (DirSearch::defer_sizes)
   // A result whose type the folder does not record (DirSearch::defer_unknown_types):
@@ -151,11 +151,9 @@ class FileSystem {
   // Starts a search of a path whose last element may hold * and ?.
   virtual FindStart find_first(const std::string& filespec, FindDetail detail) = 0;
 
-  // Paths in the form the open names take (FindData::open_name): UTF-8 on
-  // Windows, which reaches every name the search returns where a path in
-  // the output encoding may not; the bytes themselves on POSIX. open_path
-  // turns a path in the output encoding into that form; a path with no
-  // UTF-16 form fails as find_first does (see conversion_failed).
+  // Paths in the form the open names take (FindData::open_name): on both
+  // builds the path itself, which open_path checks on Windows: a path with
+  // no UTF-16 form fails as find_first does (see conversion_failed).
   virtual Result<std::string> open_path(const std::string& path) = 0;
   // find_first on a filespec in the open form.
   virtual FindStart find_first_open(const std::string& open_filespec, FindDetail detail) = 0;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace kova::platform {
@@ -21,5 +22,9 @@ uint32_t utf16_width(std::string_view utf8);
 // The first code unit of the name in UTF-16 (a byte that is not valid
 // UTF-8 gives its own value).
 uint32_t first_utf16_unit(std::string_view utf8);
+
+// UTF-16 (a command line as the system keeps it) in UTF-8; a lone
+// surrogate becomes U+FFFD.
+std::string utf8_from_utf16(std::u16string_view text);
 
 }  // namespace kova::platform

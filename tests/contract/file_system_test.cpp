@@ -296,8 +296,10 @@ TEST(FakeFileSystem, AFilespecWithoutAUtf16FormFailsWithTheConversionsError) {
 TYPED_TEST(FileSystemContract, EveryFolderIsReachedByItsOpenPath) {
   // A first character above U+00FF (held in UTF-8), one the ANSI code page
   // lacks behind one it has, and a name the code page holds whole.
+  // ASCII before a CJK character, and an emoji (a surrogate pair) after.
   const std::map<std::string, uint64_t> folders = {
-      {"\xD0\xB6\xD1\x83\xD0\xBA", 10}, {"\xC3\xBC\xE4\xB8\xAD", 20}, {"\xC3\xBC", 30}};
+      {"\xD0\xB6\xD1\x83\xD0\xBA", 10}, {"\xC3\xBC\xE4\xB8\xAD", 20}, {"\xC3\xBC", 30},
+      {"ab\xE6\x97\xA5", 40},          {"x\xF0\x9F\x98\x80", 50}};
   for (const auto& [name, size] : folders) {
     this->b.add_dir("reach/" + name);
     this->b.add_file("reach/" + name + "/f", size);
@@ -316,7 +318,11 @@ TYPED_TEST(FileSystemContract, EveryFolderIsReachedByItsOpenPath) {
     FindData f;
     while ((*inner)->next(f)) {
       if (f.name == "f") sizes[name] = f.size;
-    }
+    }    // The name as shown opens it as well: no code page stands between.
+    EXPECT_TRUE(d.open_name.empty()) << name;
+    auto plain = this->fs().find_first(this->b.path("reach") + this->sep() + d.name + this->sep() + "f",
+                                       FindDetail::kFull);
+    EXPECT_TRUE(plain.ok()) << name << ": " << plain.error();
   }
   EXPECT_EQ(sizes, folders);
   // The path limit counts what the system counts.
@@ -333,22 +339,22 @@ TYPED_TEST(FileSystemContract, NamesAboveLatin1KeepTheirWidthAndEncoding) {
   EXPECT_EQ(omega.name_width, 9u);
   EXPECT_EQ(omega.size, 4u);
 
-  // The other keeps the system's narrow encoding, whatever that makes of
-  // the omega.
-  bool seen = false;
-  for (const auto& [name, d] : found) {
-    if (name.size() < 5 || name[0] != 'a' || name.substr(name.size() - 4) != ".txt") continue;
-    seen = true;
-    EXPECT_FALSE(d.wide_first);
-    EXPECT_EQ(d.name_width, 6u);
+  // The other comes back whole in UTF-8 too, whatever the code pages of
+  // the system: a default character or a look-alike would name another
+  // file, or none.
+  ASSERT_TRUE(found.count("a\xCE\xA9.txt"));
+  const FindData& later = found.at("a\xCE\xA9.txt");
+  EXPECT_EQ(later.name_width, 6u);
+  EXPECT_TRUE(later.open_name.empty());
 #ifdef _WIN32
-    // Western code page: no look-alike letter, the default character.
-    if (TypeParam::kReal && GetACP() == 1252) {
-      EXPECT_EQ(name, "a?.txt");
-    }
-#endif
+  // Whether it needs UTF-8 output hangs on the console's code page (437
+  // holds the omega, 850 does not).
+  if (!TypeParam::kReal) {
+    EXPECT_FALSE(later.wide_first);
   }
-  EXPECT_TRUE(seen);
+#else
+  EXPECT_FALSE(later.wide_first);
+#endif
 }
 
 TYPED_TEST(FileSystemContract, LongNamesComeBackWhole) {

@@ -124,17 +124,6 @@ std::wstring wide(const std::string& utf8) {
   return w;
 }
 
-std::string ansi_to_utf8(const std::string& ansi) {
-  const int n = MultiByteToWideChar(CP_ACP, 0, ansi.c_str(), -1, nullptr, 0);
-  std::wstring w(static_cast<size_t>(n > 0 ? n : 1), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, ansi.c_str(), -1, w.data(), n);
-  const int m = WideCharToMultiByte(CP_UTF8, 0, w.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  std::string s(static_cast<size_t>(m > 0 ? m : 1), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, w.c_str(), -1, s.data(), m, nullptr, nullptr);
-  s.resize(s.size() - 1);
-  return s;
-}
-
 // A shortcut written through the shell's link object, with UTF-16 texts.
 bool save_shortcut(const std::filesystem::path& lnk, const std::string& target, const std::string& arguments) {
   CoInitialize(nullptr);
@@ -162,8 +151,8 @@ TEST_F(Links, ShortcutsReadTheSameThroughTheShellAndThePortableReader) {
     ASSERT_TRUE(save_shortcut(lnk, c.target, c.arguments)) << c.file;
     const auto shell = p.links->read_shortcut({dir(), c.file});
     ASSERT_TRUE(shell.ok()) << c.file << " " << shell.error();
-    EXPECT_EQ(ansi_to_utf8(shell->path), c.path) << c.file;
-    EXPECT_EQ(ansi_to_utf8(shell->arguments), c.arguments) << c.file;
+    EXPECT_EQ(shell->path, c.path) << c.file;
+    EXPECT_EQ(shell->arguments, c.arguments) << c.file;
     const auto own = platform::parse_shell_link(file_bytes(lnk));
     ASSERT_TRUE(own.has_value()) << c.file;
     EXPECT_EQ(own->path, c.path) << c.file;

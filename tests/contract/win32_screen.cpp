@@ -92,9 +92,9 @@ Screen read_console(int cols, int rows) {
   }
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (GetConsoleScreenBufferInfo(out(), &info)) s.cursor = platform::Coord{info.dwCursorPosition.X, info.dwCursorPosition.Y};
-  char title[512] = {};
-  const DWORD len = GetConsoleTitleA(title, sizeof title);
-  s.title.assign(title, len < sizeof title ? len : 0);
+  wchar_t title[512] = {};
+  const DWORD len = GetConsoleTitleW(title, 512);
+  s.title = utf8(title, len < 512 ? static_cast<int>(len) : 0);
   return s;
 }
 

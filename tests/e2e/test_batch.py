@@ -16,11 +16,11 @@ from kova_e2e import Fixture, Kova, is_wine, normalise
 
 ESC_NAME = "esc\x1bname.txt"
 # Invalid UTF-8 on Linux; wine hands such a name over with U+FFFD in place
-# of the byte, which the ANSI code page has no character for: '?'.
-BAD_NAME = "bad?.txt" if is_wine() else "bad\xff.txt"
-# A name that starts with an ASCII letter is stored in the ANSI code page on
-# Windows (é is one byte there); POSIX keeps the UTF-8 bytes.
-CAFE_NAME = "caf\xe9.txt" if is_wine() else "caf\xc3\xa9.txt"
+# of the byte, and the Windows build writes that in UTF-8 like every name.
+# (The texts here are the output's bytes read as latin-1.)
+BAD_NAME = "bad\xef\xbf\xbd.txt" if is_wine() else "bad\xff.txt"
+# Latin-1 after ASCII: UTF-8 on both builds.
+CAFE_NAME = "caf\xc3\xa9.txt"
 OMEGA_NAME = "\xce\xa9mega.txt"  # first character above U+00FF: UTF-8 on both
 
 
@@ -104,7 +104,7 @@ class BatchListing(unittest.TestCase):
         self.assertEqual(status, 0)
         self.assertEqual(out.replace(b"\r\n", b"\n"), b"esc\x1bname.txt\n")
         status, out = self.run_kova(["-b", "bad*"])
-        self.assertEqual(out.replace(b"\r\n", b"\n"), b"bad?.txt\n" if is_wine() else b"bad\xff.txt\n")
+        self.assertEqual(out.replace(b"\r\n", b"\n"), b"bad\xef\xbf\xbd.txt\n" if is_wine() else b"bad\xff.txt\n")
         status, out = self.run_kova(["-b", "*mega*"])
         self.assertEqual(out.replace(b"\r\n", b"\n"), b"\xce\xa9mega.txt\n")
 

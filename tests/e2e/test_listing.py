@@ -33,10 +33,8 @@ FILES = {
 SUB_TIME = ts(2024, 6, 15, 8, 30, 0)
 ACCESS_TIME = ts(2022, 5, 6, 7, 8, 9)
 
-# The line-drawing characters as each build writes them redirected: UTF-8
-# glyphs natively, code page 437 bytes on Windows (read here as latin-1).
+# The line-drawing characters as both builds write them redirected: UTF-8.
 FRAMES = {"\u2550": "=", "\u2502": "|", "\u2564": "T", "\u2567": "B"}
-CP437 = {"\xcd": "=", "\xb3": "|", "\xd1": "T", "\xcf": "B"}
 
 
 def cluster_rounded(sizes, cluster):
@@ -298,10 +296,8 @@ class Listing(unittest.TestCase):
             self.assertEqual(len(path) + len(pad), max(38 if i == 0 else 49, len(path)) + 3, path)
 
     def frames(self, text):
-        table = CP437 if is_wine() else FRAMES
-        if not is_wine():
-            text = text.encode("latin-1").decode("utf-8")
-        return "".join(table.get(c, c) for c in text)
+        text = text.encode("latin-1").decode("utf-8")
+        return "".join(FRAMES.get(c, c) for c in text)
 
     def check_free(self, shown):
         # Other programs write to the disk meanwhile: close, not equal.

@@ -3,8 +3,8 @@ columns): the three modes in box-drawing glyphs and in plain characters,
 the depth limit, several filespecs, a link that leads back up the tree,
 and the same report from one thread and from many.
 
-One golden text serves both builds: the native build writes its frames in
-UTF-8, the Windows build in code page 437. The volume figures belong to the
+One golden text serves both builds: both write their frames in UTF-8 when
+redirected. The volume figures belong to the
 machine and are checked against what the platform reports, then shown as
 placeholders."""
 
@@ -142,7 +142,7 @@ class Tree(unittest.TestCase):
 
     def decode(self, out):
         out = out.replace(b"\r\n", b"\n")
-        return out.decode("cp437" if is_wine() else "utf-8")
+        return out.decode("utf-8")
 
     def normalised(self, text, root):
         lines = []

@@ -102,6 +102,27 @@ void FakeConsole::put_cell(Cell c) {
   }
 }
 
+std::string FakeConsole::to_output_code_page(std::string_view utf8) {
+  if (code_page != 28591) return std::string(utf8);
+  std::string out;
+  for (size_t i = 0; i < utf8.size();) {
+    const platform::Utf8Step st = platform::utf8_step(utf8, i);
+    out.push_back(st.valid && st.code <= 0xFF ? static_cast<char>(st.code) : '?');
+    i += st.len;
+  }
+  return out;
+}
+
+bool FakeConsole::output_code_page_holds(std::string_view utf8) {
+  if (code_page != 28591) return true;
+  for (size_t i = 0; i < utf8.size();) {
+    const platform::Utf8Step st = platform::utf8_step(utf8, i);
+    if (!st.valid || st.code > 0xFF) return false;
+    i += st.len;
+  }
+  return true;
+}
+
 void FakeConsole::write(std::string_view bytes) {
   ++writes;
   if (!attached_) return;

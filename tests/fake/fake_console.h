@@ -78,6 +78,11 @@ class FakeConsole final : public platform::Console {
   void scroll(platform::SmallRect src, platform::Coord dest, char fill, uint16_t fill_attr) override;
   void set_output_code_page(uint32_t cp) override { code_page = cp; }
   uint32_t output_code_page() override { return code_page; }
+  // Code page 28591 (ISO 8859-1) stands for a console code page that holds
+  // some characters beyond ASCII and not others; any other keeps UTF-8 as it
+  // is.
+  std::string to_output_code_page(std::string_view utf8) override;
+  bool output_code_page_holds(std::string_view utf8) override;
   int getch() override;
   bool kbhit() override { return !keys.empty(); }
   void flush() override { ++flushes; }

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/win32/code_page.h"
+#include "platform/win32/wide.h"
 
 namespace kova::platform::win32 {
 
@@ -105,6 +107,12 @@ class WinConsole final : public Console {
   void scroll(SmallRect src, Coord dest, char fill_char, uint16_t fill_attr) override;
   void set_output_code_page(uint32_t cp) override;
   uint32_t output_code_page() override;
+  std::string to_output_code_page(std::string_view utf8) override {
+    return to_code_page(console_output_code_page(), utf8);
+  }
+  bool output_code_page_holds(std::string_view utf8) override {
+    return code_page_holds(console_output_code_page(), utf8);
+  }
   int getch() override;
   bool kbhit() override;
 
@@ -136,7 +144,9 @@ Result<ScreenBufferInfo> WinConsole::screen_buffer_info() {
 }
 
 Status WinConsole::set_title(std::string_view title) {
-  if (!SetConsoleTitleA(std::string(title).c_str())) return last_error_status();
+  const Result<std::wstring> w = to_wide(title);
+  if (!w) return Error{w.error()};
+  if (!SetConsoleTitleW(w->c_str())) return last_error_status();
   return ok_status();
 }
 
@@ -183,8 +193,10 @@ void WinConsole::scroll(SmallRect src, Coord dest, char fill_char, uint16_t fill
   ScrollConsoleScreenBufferA(out(), &rect, nullptr, to_coord(dest), &fill);
 }
 
-void WinConsole::set_output_code_page(uint32_t cp) { SetConsoleOutputCP(cp); }
-uint32_t WinConsole::output_code_page() { return GetConsoleOutputCP(); }
+void WinConsole::set_output_code_page(uint32_t cp) {
+  if (SetConsoleOutputCP(cp)) set_console_output_code_page(cp);
+}
+uint32_t WinConsole::output_code_page() { return console_output_code_page(); }
 
 // The console's own input buffer, as _getch reads it, also when standard
 // input is redirected. Wine's console reads the terminal only once somebody

@@ -1,6 +1,8 @@
-// Paths, file status and text files on Windows: the ANSI path calls, the
+// Paths, file status and text files on Windows: the wide path calls, the
 // shell's path helpers and the C runtime, whose text mode turns CR LF into
-// LF on reading and LF into CR LF on writing.
+// LF on reading and LF into CR LF on writing. Paths are UTF-8 here and
+// UTF-16 to the system, so every name reaches its file whatever the
+// console's code page.
 #include <windows.h>
 #include <direct.h>
 #include <io.h>
@@ -20,6 +22,7 @@
 #include "platform/text_pieces.h"
 #include "platform/win32/on_demand.h"
 #include "platform/win32/regular_file.h"
+#include "platform/win32/wide.h"
 
 namespace kova::platform::win32 {
 
@@ -41,15 +44,22 @@ class CrtOutput final : public TextOutput {
   FileHandle file_;
 };
 
-// The result of a call that fills a path buffer of 260 and returns the
-// length, 0 on failure or the size it would need.
-Result<std::string> fitted(DWORD length, const char* buffer) {
+// The result of a call that fills a path buffer of 260 code units and
+// returns the length, 0 on failure or the size it would need.
+Result<std::string> fitted(DWORD length, const wchar_t* buffer) {
   if (length == 0) return Error{GetLastError()};
   if (length >= kPathBuffer) return Error{ERROR_FILENAME_EXCED_RANGE};
-  return std::string(buffer, length);
+  return to_utf8(buffer, length);
 }
 
-// The wide-character file search, the ANSI path calls and the C runtime's
+// A path that has no UTF-16 form names no file: the calls that test a
+// path answer no for it.
+std::wstring wide_or_empty(const std::string& path) {
+  Result<std::wstring> w = to_wide(path);
+  return w ? std::move(*w) : std::wstring();
+}
+
+// The wide-character file search, the wide path calls and the C runtime's
 // text files.
 class WinFileSystem final : public FileSystem {
  public:
@@ -61,9 +71,15 @@ class WinFileSystem final : public FileSystem {
   FindStart find_first(const std::string& filespec, FindDetail detail) override {
     return win32::find_first(filespec, detail == FindDetail::kSizes ? 3 : 0);
   }
-  Result<std::string> open_path(const std::string& path) override { return win32::open_path(path); }
+  // Paths are UTF-8 already: the open form is the path itself, once it is
+  // known to have a UTF-16 form.
+  Result<std::string> open_path(const std::string& path) override {
+    const Result<std::wstring> w = to_wide(path);
+    if (!w) return Error{w.error()};
+    return path;
+  }
   FindStart find_first_open(const std::string& open_filespec, FindDetail detail) override {
-    return win32::find_first_open(open_filespec, detail == FindDetail::kSizes ? 3 : 0);
+    return find_first(open_filespec, detail);
   }
   // The wide search's own limit: UTF-16 code units, not bytes.
   size_t open_path_length(std::string_view open_path) const override { return utf16_width(open_path); }
@@ -71,10 +87,16 @@ class WinFileSystem final : public FileSystem {
   Result<std::string> current_directory() override;
   int current_drive() override { return _getdrive(); }
   bool is_root(const std::string& full) override;
-  bool is_unc(const std::string& path) override { return on_demand::PathIsUNCA(path.c_str()) != FALSE; }
+  bool is_unc(const std::string& path) override { return on_demand::PathIsUNCW(wide_or_empty(path).c_str()) != FALSE; }
   // The call answers with the directory attribute (16), not with TRUE.
-  bool is_directory(const std::string& path) override { return on_demand::PathIsDirectoryA(path.c_str()) != FALSE; }
-  bool exists(const std::string& path) override { return on_demand::PathFileExistsA(path.c_str()) != FALSE; }
+  bool is_directory(const std::string& path) override {
+    const std::wstring w = wide_or_empty(path);
+    return !w.empty() && on_demand::PathIsDirectoryW(w.c_str()) != FALSE;
+  }
+  bool exists(const std::string& path) override {
+    const std::wstring w = wide_or_empty(path);
+    return !w.empty() && on_demand::PathFileExistsW(w.c_str()) != FALSE;
+  }
   Result<FileStatus> status(const std::string& path) override;
   Result<std::string> search_executable(const std::string& name) override;
   Result<std::unique_ptr<TextInput>> open_text_read(const std::string& path) override;
@@ -89,20 +111,22 @@ class WinFileSystem final : public FileSystem {
 };
 
 Result<std::string> WinFileSystem::full_path(const std::string& path) {
-  char buffer[kPathBuffer] = {};
-  const DWORD n = GetFullPathNameA(path.c_str(), kPathBuffer, buffer, nullptr);
+  const Result<std::wstring> w = to_wide(path);
+  if (!w) return Error{w.error()};
+  wchar_t buffer[kPathBuffer] = {};
+  const DWORD n = GetFullPathNameW(w->c_str(), kPathBuffer, buffer, nullptr);
   return fitted(n, buffer);
 }
 
 Result<std::string> WinFileSystem::current_directory() {
-  const DWORD need = GetCurrentDirectoryA(0, nullptr);
+  const DWORD need = GetCurrentDirectoryW(0, nullptr);
   if (need == 0) return Error{GetLastError()};
-  std::vector<char> buffer(need + 1, '\0');
-  const DWORD n = GetCurrentDirectoryA(static_cast<DWORD>(buffer.size()), buffer.data());
+  std::vector<wchar_t> buffer(need + 1, L'\0');
+  const DWORD n = GetCurrentDirectoryW(static_cast<DWORD>(buffer.size()), buffer.data());
   if (n == 0) return Error{GetLastError()};
   // The folder changed between the two calls.
   if (n >= buffer.size()) return Error{ERROR_INSUFFICIENT_BUFFER};
-  return std::string(buffer.data(), n);
+  return to_utf8(buffer.data(), n);
 }
 
 bool WinFileSystem::is_root(const std::string& full) {
@@ -110,41 +134,40 @@ bool WinFileSystem::is_root(const std::string& full) {
 }
 
 Result<FileStatus> WinFileSystem::status(const std::string& path) {
+  const Result<std::wstring> w = to_wide(path);
+  if (!w) return Error{w.error()};
   struct _stat64 sb;
   SetLastError(ERROR_SUCCESS);
-  if (_stat64(path.c_str(), &sb) != 0) return Error{crt_error()};
+  if (_wstat64(w->c_str(), &sb) != 0) return Error{crt_error()};
   FileStatus st;
   st.is_dir = (sb.st_mode & _S_IFDIR) != 0;
   return st;
 }
 
 Result<std::string> WinFileSystem::search_executable(const std::string& name) {
-  char buffer[kPathBuffer] = {};
-  const DWORD n = SearchPathA(nullptr, name.c_str(), ".exe", kPathBuffer, buffer, nullptr);
+  const Result<std::wstring> w = to_wide(name);
+  if (!w) return Error{w.error()};
+  wchar_t buffer[kPathBuffer] = {};
+  const DWORD n = SearchPathW(nullptr, w->c_str(), L".exe", kPathBuffer, buffer, nullptr);
   return fitted(n, buffer);
 }
 
 Result<std::unique_ptr<TextInput>> WinFileSystem::open_text_read(const std::string& path) {
-  // The path in the ANSI code page, as the run-time library's open took it.
-  std::wstring wide;
-  if (!path.empty()) {
-    const int n = static_cast<int>(path.size());
-    const int need = MultiByteToWideChar(CP_ACP, 0, path.data(), n, nullptr, 0);
-    if (need <= 0) return Error{GetLastError()};
-    wide.assign(static_cast<size_t>(need), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, path.data(), n, wide.data(), need);
-  }
+  const Result<std::wstring> wide = to_wide(path);
+  if (!wide) return Error{wide.error()};
   // A device (a link to /dev/zero under wine, CON, NUL) or a pipe is no
   // configuration file, and is never opened.
-  auto raw = read_regular_file(wide, kMaxTextFileBytes);
+  auto raw = read_regular_file(*wide, kMaxTextFileBytes);
   if (!raw) return Error{raw.error()};
   // The bytes as text mode reads them: the same rule as the POSIX build.
   return std::unique_ptr<TextInput>(std::make_unique<MemoryTextInput>(text_mode(std::move(*raw))));
 }
 
 Result<std::unique_ptr<TextOutput>> WinFileSystem::create_text_write(const std::string& path) {
+  const Result<std::wstring> w = to_wide(path);
+  if (!w) return Error{w.error()};
   SetLastError(ERROR_SUCCESS);
-  FileHandle f(std::fopen(path.c_str(), "w"));
+  FileHandle f(_wfopen(w->c_str(), L"w"));
   if (!f) return Error{crt_error()};
   return std::unique_ptr<TextOutput>(std::make_unique<CrtOutput>(std::move(f)));
 }
@@ -157,11 +180,14 @@ Status WinFileSystem::create_new_text_file(const std::string& path, std::string_
     if (c == '\n') bytes.push_back('\r');
     bytes.push_back(c);
   }
-  std::string temp;
+  const Result<std::wstring> wide_path = to_wide(path);
+  if (!wide_path) return Error{wide_path.error()};
+  const std::wstring& target = *wide_path;
+  std::wstring temp;
   HANDLE h = INVALID_HANDLE_VALUE;
   for (int attempt = 0; h == INVALID_HANDLE_VALUE && attempt < 100; ++attempt) {
-    temp = path + ".new-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(attempt);
-    h = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    temp = target + L".new-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(attempt);
+    h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) return Error{GetLastError()};
   }
   if (h == INVALID_HANDLE_VALUE) return Error{ERROR_FILE_EXISTS};
@@ -183,17 +209,17 @@ Status WinFileSystem::create_new_text_file(const std::string& path, std::string_
   // one); where the file system has no hard links, a move without
   // MOVEFILE_REPLACE_EXISTING, which fails on an existing name on Windows.
   if (error == 0) {
-    if (CreateHardLinkA(path.c_str(), temp.c_str(), nullptr)) {
-      DeleteFileA(temp.c_str());
+    if (CreateHardLinkW(target.c_str(), temp.c_str(), nullptr)) {
+      DeleteFileW(temp.c_str());
       return ok_status();
     }
     error = GetLastError();
     if (error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED) {
-      error = MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH) ? 0 : GetLastError();
+      error = MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH) ? 0 : GetLastError();
     }
   }
   if (error != 0) {
-    DeleteFileA(temp.c_str());
+    DeleteFileW(temp.c_str());
     SetLastError(error);
     return Error{error};
   }
@@ -201,7 +227,9 @@ Status WinFileSystem::create_new_text_file(const std::string& path, std::string_
 }
 
 Status WinFileSystem::make_directory(const std::string& path) {
-  if (CreateDirectoryA(path.c_str(), nullptr) != FALSE) return ok_status();
+  const Result<std::wstring> w = to_wide(path);
+  if (!w) return Error{w.error()};
+  if (CreateDirectoryW(w->c_str(), nullptr) != FALSE) return ok_status();
   const DWORD error = GetLastError();
   if (error == ERROR_ALREADY_EXISTS) return ok_status();
   return Error{error};

@@ -1,7 +1,7 @@
 // Where links lead on Windows: the final path of the file that opening a
 // reparse point reaches, and the target stored in a shell link. Both open
 // the entry by its UTF-16 path, built from the name as the search returned
-// it: the ANSI name the listing shows may stand for another file or none.
+// it (a lone surrogate kept), in UTF-16; the targets come back in UTF-8.
 #include <windows.h>
 #include <objbase.h>
 #include <objidl.h>
@@ -16,6 +16,7 @@
 #include "platform/common/shell_link.h"
 #include "platform/win32/on_demand.h"
 #include "platform/win32/regular_file.h"
+#include "platform/win32/wide.h"
 
 namespace kova::platform::win32 {
 
@@ -27,23 +28,17 @@ class WinLinks final : public Links {
   Result<ShortcutTarget> read_shortcut(const EntryPath& entry) override;
 };
 
-std::wstring widened(UINT code_page, std::string_view text) {
-  if (text.empty()) return {};
-  const int n = static_cast<int>(text.size());
-  const int need = MultiByteToWideChar(code_page, 0, text.data(), n, nullptr, 0);
-  if (need <= 0) return {};
-  std::wstring w(static_cast<size_t>(need), L'\0');
-  const int got = MultiByteToWideChar(code_page, 0, text.data(), n, w.data(), need);
-  w.resize(got > 0 ? static_cast<size_t>(got) : 0);
-  return w;
+std::wstring widened(std::string_view text) {
+  Result<std::wstring> w = to_wide(text);
+  return w ? std::move(*w) : std::wstring();
 }
 
 // "%s\\%s": the directory ends in a backslash already, and the doubled one
 // is accepted by the file system; no directory leaves the name relative.
 // Empty when a part does not convert.
 std::wstring entry_path(const EntryPath& entry) {
-  const std::wstring dir = widened(CP_ACP, entry.dir);
-  const std::wstring name = widened(CP_UTF8, entry.name);
+  const std::wstring dir = widened(entry.dir);
+  const std::wstring name = widened(entry.name);
   if (name.empty() || dir.empty() != entry.dir.empty()) return {};
   return dir.empty() ? name : dir + L"\\" + name;
 }
@@ -55,9 +50,9 @@ void release(T*& p) {
 }
 
 // The text of a MAX_PATH buffer that the callee may have left unterminated.
-std::string bounded(char (&buffer)[MAX_PATH]) {
-  buffer[MAX_PATH - 1] = '\0';
-  return std::string(buffer);
+std::string bounded(wchar_t (&buffer)[MAX_PATH]) {
+  buffer[MAX_PATH - 1] = L'\0';
+  return to_utf8(std::wstring_view(buffer));
 }
 
 Error com_error(HRESULT hr) {
@@ -77,8 +72,8 @@ HRESULT read_link(const std::string& bytes, ShortcutTarget& out) {
   HRESULT hr = on_demand::SHCreateMemStream(reinterpret_cast<const BYTE*>(bytes.data()),
                                             static_cast<UINT>(bytes.size()), &stream);
   if (FAILED(hr)) return hr;
-  IShellLinkA* link = nullptr;
-  hr = on_demand::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+  IShellLinkW* link = nullptr;
+  hr = on_demand::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                                    reinterpret_cast<void**>(&link));
   if (FAILED(hr)) {
     release(stream);
@@ -89,13 +84,13 @@ HRESULT read_link(const std::string& bytes, ShortcutTarget& out) {
   if (SUCCEEDED(hr)) hr = persist->Load(stream);
   if (SUCCEEDED(hr)) hr = link->Resolve(nullptr, kResolveFlags);
   if (SUCCEEDED(hr)) {
-    char target[MAX_PATH] = {};
-    WIN32_FIND_DATAA unused;
+    wchar_t target[MAX_PATH] = {};
+    WIN32_FIND_DATAW unused;
     hr = link->GetPath(target, MAX_PATH, &unused, SLGP_RAWPATH);
     if (SUCCEEDED(hr)) out.path = bounded(target);
   }
   if (SUCCEEDED(hr)) {
-    char arguments[MAX_PATH] = {};
+    wchar_t arguments[MAX_PATH] = {};
     hr = link->GetArguments(arguments, MAX_PATH);
     if (SUCCEEDED(hr)) out.arguments = bounded(arguments);
   }
@@ -114,12 +109,12 @@ Result<std::string> WinLinks::final_path(const EntryPath& entry) {
   // The size first, then the whole path, however long: a path that grew
   // between the calls is asked for again.
   std::string out;
-  DWORD need = GetFinalPathNameByHandleA(h, nullptr, 0, 0);
+  DWORD need = GetFinalPathNameByHandleW(h, nullptr, 0, 0);
   for (int attempt = 0; need != 0 && attempt < 3; ++attempt) {
-    std::vector<char> buffer(static_cast<size_t>(need) + 1, '\0');
-    const DWORD n = GetFinalPathNameByHandleA(h, buffer.data(), static_cast<DWORD>(buffer.size()), 0);
+    std::vector<wchar_t> buffer(static_cast<size_t>(need) + 1, L'\0');
+    const DWORD n = GetFinalPathNameByHandleW(h, buffer.data(), static_cast<DWORD>(buffer.size()), 0);
     if (n != 0 && n < buffer.size()) {
-      out.assign(buffer.data(), n);
+      out = to_utf8(buffer.data(), n);
       break;
     }
     need = n;

@@ -17,42 +17,42 @@ Fn entry(const wchar_t* dll, const char* name) {
   return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
 }
 
-using PathTest = BOOL(WINAPI*)(LPCSTR);
+using PathTest = BOOL(WINAPI*)(LPCWSTR);
 using CoInit = HRESULT(WINAPI*)(LPVOID);
 using CoUninit = void(WINAPI*)();
 using CoCreate = HRESULT(WINAPI*)(REFCLSID, LPUNKNOWN, DWORD, REFIID, LPVOID*);
-using UniversalName = DWORD(WINAPI*)(LPCSTR, DWORD, LPVOID, LPDWORD);
+using UniversalName = DWORD(WINAPI*)(LPCWSTR, DWORD, LPVOID, LPDWORD);
 
 // Each entry point is looked up once; a static's first use is thread-safe.
 PathTest path_is_unc() {
-  static const PathTest fn = entry<PathTest>(L"shlwapi.dll", "PathIsUNCA");
+  static const PathTest fn = entry<PathTest>(L"shlwapi.dll", "PathIsUNCW");
   return fn;
 }
 PathTest path_is_directory() {
-  static const PathTest fn = entry<PathTest>(L"shlwapi.dll", "PathIsDirectoryA");
+  static const PathTest fn = entry<PathTest>(L"shlwapi.dll", "PathIsDirectoryW");
   return fn;
 }
 PathTest path_file_exists() {
-  static const PathTest fn = entry<PathTest>(L"shlwapi.dll", "PathFileExistsA");
+  static const PathTest fn = entry<PathTest>(L"shlwapi.dll", "PathFileExistsW");
   return fn;
 }
 
 }  // namespace
 
-BOOL PathIsUNCA(LPCSTR path) {
+BOOL PathIsUNCW(LPCWSTR path) {
   // Every UNC path begins with two backslashes ("\\server\share",
   // "\\?\UNC\..."): any other answer is no without the library.
-  if (path == nullptr || path[0] != '\\' || path[1] != '\\') return FALSE;
+  if (path == nullptr || path[0] != L'\\' || path[1] != L'\\') return FALSE;
   const PathTest fn = path_is_unc();
   return fn != nullptr ? fn(path) : FALSE;
 }
 
-BOOL PathIsDirectoryA(LPCSTR path) {
+BOOL PathIsDirectoryW(LPCWSTR path) {
   const PathTest fn = path_is_directory();
   return fn != nullptr ? fn(path) : FALSE;
 }
 
-BOOL PathFileExistsA(LPCSTR path) {
+BOOL PathFileExistsW(LPCWSTR path) {
   const PathTest fn = path_file_exists();
   return fn != nullptr ? fn(path) : FALSE;
 }
@@ -83,8 +83,8 @@ HRESULT SHCreateMemStream(const BYTE* bytes, UINT size, IStream** out) {
   return *out != nullptr ? S_OK : E_OUTOFMEMORY;
 }
 
-DWORD WNetGetUniversalNameA(LPCSTR local_path, DWORD level, LPVOID buffer, LPDWORD size) {
-  static const UniversalName fn = entry<UniversalName>(L"mpr.dll", "WNetGetUniversalNameA");
+DWORD WNetGetUniversalNameW(LPCWSTR local_path, DWORD level, LPVOID buffer, LPDWORD size) {
+  static const UniversalName fn = entry<UniversalName>(L"mpr.dll", "WNetGetUniversalNameW");
   return fn != nullptr ? fn(local_path, level, buffer, size) : static_cast<DWORD>(ERROR_NOT_SUPPORTED);
 }
 

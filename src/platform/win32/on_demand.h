@@ -11,9 +11,9 @@
 
 namespace kova::platform::win32::on_demand {
 
-BOOL PathIsUNCA(LPCSTR path);
-BOOL PathIsDirectoryA(LPCSTR path);
-BOOL PathFileExistsA(LPCSTR path);
+BOOL PathIsUNCW(LPCWSTR path);
+BOOL PathIsDirectoryW(LPCWSTR path);
+BOOL PathFileExistsW(LPCWSTR path);
 
 HRESULT CoInitialize(LPVOID reserved);
 void CoUninitialize();
@@ -21,6 +21,6 @@ HRESULT CoCreateInstance(REFCLSID clsid, LPUNKNOWN outer, DWORD context, REFIID 
 // A stream over a copy of the bytes (shlwapi).
 HRESULT SHCreateMemStream(const BYTE* bytes, UINT size, IStream** out);
 
-DWORD WNetGetUniversalNameA(LPCSTR local_path, DWORD level, LPVOID buffer, LPDWORD size);
+DWORD WNetGetUniversalNameW(LPCWSTR local_path, DWORD level, LPVOID buffer, LPDWORD size);
 
 }  // namespace kova::platform::win32::on_demand

@@ -8,6 +8,7 @@
 
 #include "platform/errors.h"
 #include "platform/backend.h"
+#include "platform/win32/wide.h"
 
 namespace kova::platform::win32 {
 
@@ -51,19 +52,23 @@ class WinClock final : public Clock {
   DYNAMIC_TIME_ZONE_INFORMATION zone_{};
 };
 
+// The value as the system keeps it, UTF-16, in UTF-8: options and
+// filespecs in it name what the user typed, in any script.
 std::optional<std::string> WinProcess::get_env(const std::string& name) {
-  std::vector<char> buffer(256, '\0');
+  const Result<std::wstring> wide_name = to_wide(name);
+  if (!wide_name) return std::nullopt;
+  std::vector<wchar_t> buffer(256, L'\0');
   // The value may change between the size query and the read; ask again
   // until it fits.
   for (int attempt = 0; attempt < 8; ++attempt) {
     SetLastError(ERROR_SUCCESS);
-    const DWORD n = GetEnvironmentVariableA(name.c_str(), buffer.data(), static_cast<DWORD>(buffer.size()));
+    const DWORD n = GetEnvironmentVariableW(wide_name->c_str(), buffer.data(), static_cast<DWORD>(buffer.size()));
     if (n == 0) {
       if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
       return std::string();
     }
-    if (n < buffer.size()) return std::string(buffer.data(), n);
-    buffer.assign(static_cast<size_t>(n) + 1, '\0');
+    if (n < buffer.size()) return to_utf8(buffer.data(), n);
+    buffer.assign(static_cast<size_t>(n) + 1, L'\0');
   }
   return std::nullopt;
 }
@@ -147,18 +152,23 @@ unsigned WinProcess::usable_cpus() {
   return info.dwNumberOfProcessors == 0 ? 1 : static_cast<unsigned>(info.dwNumberOfProcessors);
 }
 
+// The trace is UTF-8, as every path inside is, and reaches the debugger
+// through the ANSI call byte for byte: what a reader of these lines gets
+// does not hang on the machine's code page.
 void WinDiagnostics::debug_output(std::string_view text) {
   const std::string s(text);
   OutputDebugStringA(s.c_str());
 }
 
+// The system's text in UTF-8, the encoding of everything else the program
+// writes.
 std::string WinDiagnostics::error_text(uint32_t code) {
-  char* text = nullptr;
-  const DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS |
+  wchar_t* text = nullptr;
+  const DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS |
                                      FORMAT_MESSAGE_ALLOCATE_BUFFER,
-                                 nullptr, code, 0x400, reinterpret_cast<char*>(&text), 0, nullptr);
+                                 nullptr, code, 0x400, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
   std::string result;
-  if (n != 0 && text != nullptr) result.assign(text, n);
+  if (n != 0 && text != nullptr) result = to_utf8(text, n);
   if (text != nullptr) LocalFree(text);
   return result;
 }

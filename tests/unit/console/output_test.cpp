@@ -246,8 +246,8 @@ TEST_F(Routing, NamesOnTheConsoleShowControlsAsQuestionMarks) {
   EXPECT_EQ(p.console.row_text(0).substr(0, 16), "x?]0;pwn?y?[31m!");
 }
 
-TEST_F(Routing, FramesAreCodePage437BytesUntilTheOutputIsUtf8) {
-  open(0, 0, false);
+TEST_F(Routing, FramesOnAConsoleAreCodePage437BytesUntilTheOutputIsUtf8) {
+  open(80, 25, false);
   put_frame(8, "\xCD\xD1\xB3");
   switch_to_utf8_output();
   put_frame(8, "\xCD\xD1\xB3");
@@ -256,6 +256,48 @@ TEST_F(Routing, FramesAreCodePage437BytesUntilTheOutputIsUtf8) {
   EXPECT_EQ(cursor_col(), 9);
   flush_output();
   EXPECT_EQ(p.services.out, "\xCD\xD1\xB3\xE2\x95\x90\xE2\x95\xA4\xE2\x94\x82\xE2\x94\x80\xE2\x95\x90\xE2\x95\x90");
+}
+
+// A file or pipe holds one encoding from its first byte to its last: a
+// name that would switch a console changes nothing there.
+TEST_F(Routing, RedirectedOutputIsUtf8FromTheFirstByte) {
+  open(0, 0, false);
+  EXPECT_TRUE(utf8_output());
+  put_frame(8, "\xCD");
+  put_field(7, "caf\xC3\xA9", 4);
+  switch_to_utf8_output();
+  put_frame(8, "\xCD");
+  flush_output();
+  EXPECT_EQ(p.services.out, "\xE2\x95\x90" "caf\xC3\xA9" "\xE2\x95\x90");
+  EXPECT_EQ(p.console.code_page, 437u) << "the console of a redirected run keeps its code page";
+}
+
+// Names are UTF-8 inside and reach a console in its own code page; one that
+// code page cannot hold switches the console to UTF-8 before it is
+// written, and what was held in the old code page goes out first.
+TEST_F(Routing, NamesReachAPlainConsoleInItsCodePageOrSwitchItToUtf8) {
+  p.console.code_page = 28591;
+  open(40, 10, false);
+  put_field(7, "caf\xC3\xA9", 4);
+  EXPECT_EQ(text_width("na\xC3\xAFve"), 5u);
+  EXPECT_FALSE(utf8_output());
+  put_field(7, "\xCE\xA9", 1);
+  EXPECT_EQ(p.console.code_page, 65001u);
+  EXPECT_EQ(p.services.out, "caf\xE9") << "held bytes go out before the switch";
+  put_field(7, "\xC3\xA9", 1);
+  flush_output();
+  EXPECT_EQ(p.services.out, "caf\xE9\xCE\xA9\xC3\xA9");
+}
+
+TEST_F(Routing, NamesReachAColourConsoleInItsCodePageOrSwitchItToUtf8) {
+  p.console.code_page = 28591;
+  open(40, 10, true);
+  put_field(7, "caf\xC3\xA9", 4);
+  EXPECT_EQ(p.console.row_text(0).substr(0, 4), "caf\xE9");
+  put_field(7, "\xCE\xA9\xC3\xA9", 2);
+  EXPECT_EQ(p.console.code_page, 65001u);
+  EXPECT_EQ(p.console.row_text(0).substr(4, 4), "\xCE\xA9\xC3\xA9");
+  EXPECT_EQ(cursor_col(), 6);
 }
 
 TEST_F(Routing, QueriesReadTheStateRecordedAtStart) {
