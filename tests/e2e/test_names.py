@@ -195,6 +195,8 @@ class OnAConsole(unittest.TestCase):
         make_fixture(cls.fx)
         for name in HELD:
             cls.fx.file(os.path.join("held", name), mtime=TIME)
+        # A name of the longest length, all of it in the code page.
+        cls.fx.file(os.path.join("held", "\u00e9" * 127), mtime=TIME)
         cls.term = Terminal(cls.kova, "names")
 
     @classmethod
@@ -213,6 +215,7 @@ class OnAConsole(unittest.TestCase):
         held = self.shown(["-1", "-p", "held"])
         for name in HELD:
             self.assertIn(" %s\n" % name, held)
+        self.assertIn(" " + "\u00e9" * 127 + "\u2550", held.replace("\n", ""))
         every = self.shown(["-1", "-p"])
         for name in FILES + list(FOLDERS):
             self.assertIn(" %s\n" % on_screen(name), every)
