@@ -561,7 +561,11 @@ bool Terminal::kbhit() {
       if (!read_more(0)) return false;
       continue;
     }
-    const KeyDecode d = decode_key(in_, true);
+    KeyDecode d = decode_key(in_, true);
+    // A sequence cut short may still turn out to be no key (an answer, an
+    // unknown sequence): it is settled as getch would settle it, or getch
+    // would wait for a key that kbhit promised.
+    while (d.kind == KeyDecode::Kind::kIncomplete) d = decode_key(in_, read_more(kSequenceWaitMs));
     if (d.kind != KeyDecode::Kind::kIgnore) return true;
     in_.erase(0, d.consumed > 0 ? d.consumed : 1);
   }
