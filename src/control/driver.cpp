@@ -24,6 +24,8 @@
 #include "drives/volume.h"
 #include "listing/display.h"
 #include "listing/exclusions.h"
+#include "listing/name_list.h"
+#include "listing/name_reader.h"
 #include "core/file_list.h"
 #include "listing/reader.h"
 #include "listing/sort.h"
@@ -156,9 +158,40 @@ std::string folder_named(const std::string& dir) {
 
 }  // namespace
 
+namespace {
+
+// A batch listing of names alone: the names and their order, no file
+// records.
+bool list_names(RunState& state, const ReadOptions& options) {
+  const Settings& s = state.settings;
+  NameList names(NameOrder{sort_key(s), s.dir_first != 0, s.reverse != 0});
+  bool wide_names = false;
+  uint32_t error = 0;
+  for (uint32_t i = state.specs.group_first; i <= state.specs.group_last; ++i) {
+    const ReadResult read = read_names(state.specs.filespec_list[i], options, state.exclusions, names);
+    wide_names |= read.wide_names;
+    if (error == 0) error = read.error;
+  }
+  if (error != 0) {
+    write_message(folder_named(state.specs.spec_dir) + ": " + last_error_text(error));
+    if (names.empty()) return false;
+  }
+  if (wide_names) switch_to_utf8_output();
+  names.sort(&state.workers);
+  names.for_each([&state](std::string_view name) {
+    // The prefix and suffix may come from the environment: shown as
+    // safely as the names on a terminal, written as given elsewhere.
+    stdout_write_line(state.batch_prefix, name, state.batch_suffix);
+  });
+  return error == 0;
+}
+
+}  // namespace
+
 bool list_files(RunState& state) {
   ReadOptions options = read_options(state.settings, state.colors);
   options.pool = &state.workers;
+  if (options.names_only) return list_names(state, options);
   bool wide_names = false;
   uint32_t error = 0;
   for (uint32_t i = state.specs.group_first; i <= state.specs.group_last; ++i) {
