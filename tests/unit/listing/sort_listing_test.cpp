@@ -49,12 +49,13 @@ void make_fixture(fake::FakePlatform& p) {
 }
 
 // The names in the order the definition gives, from the entries as the
-// program reads them (no sort, no directories first).
+// program reads them (no sort, no directories first). A listing with
+// columns keeps its file records; a batch listing of names keeps none.
 std::vector<std::string> expected_names(uint8_t sort, bool reverse, bool dir_first) {
   fake::FakePlatform p;
   make_fixture(p);
   p.fs.add_dir("C:\\BIN");
-  EXPECT_EQ(p.run({"C:\\BIN\\kova.exe", "-b", "-z", "-g"}), 0);
+  EXPECT_EQ(p.run({"C:\\BIN\\kova.exe", "-1", "-z", "-g"}), 0);
   std::vector<const file_entry*> read;
   for (const file_entry& e : p.state.files) read.push_back(&e);
   std::vector<std::string> names;
