@@ -18,7 +18,7 @@ namespace {
 
 constexpr size_t kFlushAt = 1 << 16;
 
-bool colour() { return run().settings.color != 0; }
+bool color() { return run().settings.color != 0; }
 
 void flush_when_full() {
   if (run().output.out.size() >= kFlushAt) flush_output();
@@ -127,7 +127,7 @@ uint32_t text_width(std::string_view text) {
 }
 
 void put_char(uint8_t attr, char ch) {
-  if (colour()) {
+  if (color()) {
     flush_output();
     set_text_attr(attr);
     dputc(ch);
@@ -140,7 +140,7 @@ void put_char(uint8_t attr, char ch) {
 }
 
 void put_text(uint8_t attr, std::string_view text) {
-  if (colour()) {
+  if (color()) {
     flush_output();
     set_text_attr(attr);
     with_safe_text(text, true, [](std::string_view t) { dputs(t); });
@@ -153,7 +153,7 @@ void put_text(uint8_t attr, std::string_view text) {
 }
 
 void put_field(uint8_t attr, std::string_view text, uint32_t width) {
-  if (colour()) {
+  if (color()) {
     flush_output();
     set_text_attr(attr);
     with_safe_text(text, false, [width](std::string_view t) { dputsn(t, static_cast<int>(width)); });
@@ -165,7 +165,7 @@ void put_field(uint8_t attr, std::string_view text, uint32_t width) {
 }
 
 void put_repeat(uint8_t attr, char ch, int count) {
-  if (colour()) {
+  if (color()) {
     flush_output();
     dputnchar(ch, attr, count);
     return;
@@ -182,14 +182,14 @@ void put_repeat(uint8_t attr, char ch, int count) {
   run().output.plain_col += count;
 }
 
-LinePiece::LinePiece() : colour_(colour()) {}
+LinePiece::LinePiece() : color_(color()) {}
 
 LinePiece::~LinePiece() {
-  if (!colour_) run().output.plain_col += columns_;
+  if (!color_) run().output.plain_col += columns_;
 }
 
 void LinePiece::text(uint8_t attr, std::string_view fixed) {
-  if (colour_) {
+  if (color_) {
     put_text(attr, fixed);
     return;
   }
@@ -198,7 +198,7 @@ void LinePiece::text(uint8_t attr, std::string_view fixed) {
 }
 
 void LinePiece::name(uint8_t attr, std::string_view text, uint32_t width) {
-  if (colour_) {
+  if (color_) {
     put_field(attr, text, width);
     return;
   }
@@ -207,7 +207,7 @@ void LinePiece::name(uint8_t attr, std::string_view text, uint32_t width) {
 }
 
 void LinePiece::blanks(uint8_t attr, int count) {
-  if (colour_) {
+  if (color_) {
     put_repeat(attr, ' ', count);
     return;
   }
@@ -217,7 +217,7 @@ void LinePiece::blanks(uint8_t attr, int count) {
 }
 
 void LinePiece::done() {
-  if (colour_) return;
+  if (color_) return;
   run().output.plain_col += columns_;
   columns_ = 0;
   flush_when_full();
@@ -230,7 +230,7 @@ void put_rule(uint8_t attr, char ch) {
 
 void put_frame(uint8_t attr, std::string_view cp437_text) {
   const std::string t = frame_text(cp437_text);
-  if (colour()) {
+  if (color()) {
     flush_output();
     set_text_attr(attr);
     dputs(t);
@@ -252,7 +252,7 @@ std::string_view fitted_prompt() {
 }
 
 void show_prompt(std::string_view prompt) {
-  if (colour()) {
+  if (color()) {
     set_text_attr(run().settings.colornhead);
     dputs(prompt);
   } else {
@@ -267,7 +267,7 @@ void show_prompt(std::string_view prompt) {
 std::string_view redraw_prompt(std::string_view shown) {
   take_screen_change();
   const std::string_view prompt = fitted_prompt();
-  if (colour()) {
+  if (color()) {
     erase_rewrapped(static_cast<int>(shown.size()));
   } else {
     out_append("\r");
@@ -279,7 +279,7 @@ std::string_view redraw_prompt(std::string_view shown) {
 }  // namespace
 
 void new_line() {
-  if (colour()) {
+  if (color()) {
     dnewline();
   } else {
     out_append("\n");
@@ -303,7 +303,7 @@ void new_line() {
   if (quit && !platform::console().shell_starts_at_cursor()) throw UserQuit{};
   // The end of input: no key will ever come, so no pause waits for one.
   if (key == -1) run().output.no_keyboard = true;
-  if (colour()) {
+  if (color()) {
     dreturn();
     dclreol();
   } else {
@@ -328,12 +328,12 @@ int window_width() {
 }
 
 int cursor_col() {
-  if (!colour()) return run().output.plain_col;
+  if (!color()) return run().output.plain_col;
   locate_cursor();
   return run().console.screen.cursor.x;
 }
 int cursor_row() {
-  if (colour()) locate_cursor();
+  if (color()) locate_cursor();
   return run().console.screen.cursor.y;
 }
 bool is_redirected() { return run().console.redirected; }

@@ -62,7 +62,7 @@ class LinePiece {
   void done();
 
  private:
-  bool colour_;
+  bool color_;
   int columns_ = 0;
 };
 

@@ -123,7 +123,7 @@ void fill_grouped(const ListingPage& page) {
   std::string_view line_ext;
   uint64_t used = 0;
   for (const file_entry* e = list.head(); e != nullptr; e = e->next) {
-    const uint8_t colour = e->is_dir != 0 ? run().settings.colordir : e->ext_color;
+    const uint8_t color = e->is_dir != 0 ? run().settings.colordir : e->ext_color;
     const std::string_view ext = e->ext();
     const std::string_view base = e->base_name();
     const bool starts_line = e == list.head() || !iequals(ext, line_ext);
@@ -137,17 +137,17 @@ void fill_grouped(const ListingPage& page) {
       // A first name too long for the line is printed all the same: the
       // terminal or file wraps it, and no name is ever lost.
       used = e_width + 4 + base.size();
-      put_field(colour, base, text_width(base));
+      put_field(color, base, text_width(base));
       continue;
     }
     used += base.size() + 2;
-    put_text(colour, ", ");
+    put_text(color, ", ");
     if (used > w) {
       new_line();
       put_text(e->ext_color, indent);
       used = e_width + 4 + base.size();
     }
-    put_field(colour, base, text_width(base));
+    put_field(color, base, text_width(base));
   }
   new_line();
   display_footer(page.totals, page.volume);

@@ -22,7 +22,7 @@ void begin_target_line() {
 
 // A target is text from outside like a name: shown with control
 // characters made safe.
-void put_target(uint8_t colour, std::string_view text) { put_field(colour, text, text_width(text)); }
+void put_target(uint8_t color, std::string_view text) { put_field(color, text, text_width(text)); }
 
 void print_reparse_line(const file_entry& e, const platform::EntryPath& entry) {
   begin_target_line();

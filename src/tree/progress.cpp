@@ -46,7 +46,7 @@ void ProgressLine::begin() {
   count_ = written_ = 0;
   if (!shown_) return;
   begun_ = true;
-  if (colour_) {
+  if (color_) {
     take_screen_change();
     row_ = cursor_row();
     drawn_ = 0;
@@ -72,7 +72,7 @@ void ProgressLine::show_count(uint32_t directories) {
 void ProgressLine::write_count() {
   written_ = count_;
   const std::string digits = std::to_string(count_);
-  if (colour_) {
+  if (color_) {
     // A window that changed gets the whole line again, where the
     // terminal has put it; so does a count that no longer fits.
     const bool changed = take_screen_change();
@@ -102,7 +102,7 @@ bool ProgressLine::escape_pressed() {
 void ProgressLine::end() {
   if (!begun_) return;
   begun_ = false;
-  if (colour_) {
+  if (color_) {
     if (take_screen_change()) {
       erase_rewrapped(drawn_);
       row_ = cursor_row();

@@ -15,7 +15,7 @@ class ProgressLine final : public ScanWatch {
  public:
   // colour: the console driver draws it; otherwise plain text on the
   // terminal, returned over with a carriage return.
-  ProgressLine(bool shown, bool colour) : shown_(shown), colour_(colour) {}
+  ProgressLine(bool shown, bool color) : shown_(shown), color_(color) {}
 
   void begin();
   void show_count(uint32_t directories) override;
@@ -29,7 +29,7 @@ class ProgressLine final : public ScanWatch {
   int text_columns(const std::string& digits) const;
 
   bool shown_;
-  bool colour_;
+  bool color_;
   bool begun_ = false;
   int row_ = 0;
   int count_col_ = 24;  // where the count is written

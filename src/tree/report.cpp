@@ -168,12 +168,12 @@ class Report {
     new_line();
   }
 
-  uint8_t level_colour(int d) const {
+  uint8_t level_color(int d) const {
     const uint8_t c = o_.level_colors[static_cast<size_t>(d) % o_.level_colors.size()];
     return c != 0 ? c : s_.colordefalt;
   }
 
-  void cell(uint64_t value, int width, uint8_t colour) { print_tree_size(value, width, colour, size_unit(s_)); }
+  void cell(uint64_t value, int width, uint8_t color) { print_tree_size(value, width, color, size_unit(s_)); }
 
   // The second line of a wide name: the prefix again, in a field as wide
   // as the name column and its divider.
@@ -221,7 +221,7 @@ class Report {
   static bool short_counts(const TreeNode& n) { return n.own_files == n.cum_files && n.own_dirs == n.cum_dirs; }
 
   void row(TreeNode& node, int d) {
-    const uint8_t level = level_colour(d);
+    const uint8_t level = level_color(d);
     // The search counts a name's width in UTF-16 units; a UTF-8 terminal
     // shows a wide character in two columns and a combining mark in none.
     if (node.name_width == 0 || utf8_output()) node.name_width = text_width(node.name);
@@ -350,10 +350,10 @@ TreeCellText tree_cell_text(uint64_t value, int width, SizeUnit unit) {
   }
 }
 
-void print_tree_size(uint64_t value, int width, uint8_t colour, SizeUnit unit) {
+void print_tree_size(uint64_t value, int width, uint8_t color, SizeUnit unit) {
   const TreeCellText t = tree_cell_text(value, width, unit);
-  put_text(colour, t.digits);
-  if (t.unit != 0) put_char(static_cast<uint8_t>(colour ^ 8), t.unit);
+  put_text(color, t.digits);
+  if (t.unit != 0) put_char(static_cast<uint8_t>(color ^ 8), t.unit);
 }
 
 void print_tree_report(TreeNode& root, const std::string& dir, const VolumeInfo& volume, const TreeOptions& options) {

@@ -40,7 +40,7 @@ TreeCellText tree_cell_text(uint64_t value, int width, SizeUnit unit);
 
 // One number cell as tree_cell_text forms it, the letter in the colour
 // with its intensity toggled.
-void print_tree_size(uint64_t value, int width, uint8_t colour, SizeUnit unit);
+void print_tree_size(uint64_t value, int width, uint8_t color, SizeUnit unit);
 
 // The whole report of the tree whose top is root, read from dir.
 void print_tree_report(TreeNode& root, const std::string& dir, const VolumeInfo& volume, const TreeOptions& options);

@@ -44,14 +44,14 @@ struct Screen {
     std::string s;
     for (int r = 0; r < rows; ++r) {
       std::string text;
-      std::string colours;
+      std::string colors;
       for (int c = 0; c < cols; ++c) {
         const ScreenCell& cell = at(c, r);
         text += cell.text;
-        colours += kHex[cell.attr >> 4];
-        colours += cell.text == " " ? '-' : kHex[cell.attr & 0x0F];
+        colors += kHex[cell.attr >> 4];
+        colors += cell.text == " " ? '-' : kHex[cell.attr & 0x0F];
       }
-      s += "|" + text + "| " + colours + "\n";
+      s += "|" + text + "| " + colors + "\n";
     }
     return s;
   }

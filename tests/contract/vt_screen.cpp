@@ -9,7 +9,7 @@ namespace {
 const char kReplacement[] = "\xEF\xBF\xBD";
 
 // ANSI colour order (red = 1, blue = 4) to console order (blue = 1, red = 4).
-int console_colour(int ansi) { return ((ansi & 1) << 2) | (ansi & 2) | ((ansi & 4) >> 2); }
+int console_color(int ansi) { return ((ansi & 1) << 2) | (ansi & 2) | ((ansi & 4) >> 2); }
 
 std::vector<int> numbers(const std::string& params) {
   std::vector<int> out;
@@ -234,17 +234,17 @@ void VtScreen::sgr() {
       fg_ = 7;
       bg_ = 0;
     } else if (v >= 30 && v <= 37) {
-      fg_ = console_colour(v - 30);
+      fg_ = console_color(v - 30);
     } else if (v == 39) {
       fg_ = 7;
     } else if (v >= 40 && v <= 47) {
-      bg_ = console_colour(v - 40);
+      bg_ = console_color(v - 40);
     } else if (v == 49) {
       bg_ = 0;
     } else if (v >= 90 && v <= 97) {
-      fg_ = 8 | console_colour(v - 90);
+      fg_ = 8 | console_color(v - 90);
     } else if (v >= 100 && v <= 107) {
-      bg_ = 8 | console_colour(v - 100);
+      bg_ = 8 | console_color(v - 100);
     } else {
       unknown_.push_back("SGR " + std::to_string(v));
     }

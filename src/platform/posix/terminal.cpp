@@ -40,7 +40,7 @@ constexpr int kKeyWaitSliceMs = 100;
 void raw_write(std::string_view s) { write_all(s.data(), s.size()); }
 
 // Console colour order (blue = 1, red = 4) to ANSI order (red = 1, blue = 4).
-int ansi_colour(int c) { return ((c & 1) << 2) | (c & 2) | ((c & 4) >> 2); }
+int ansi_color(int c) { return ((c & 1) << 2) | (c & 2) | ((c & 4) >> 2); }
 
 // As wine draws a console attribute: foreground 7 and background 0 are the
 // terminal's own colours (a light theme stays light), the intensity bits
@@ -49,8 +49,8 @@ std::string sgr(uint16_t attr) {
   const int fg = attr & 0x0F;
   const int bg = (attr >> 4) & 0x0F;
   std::string s = "\x1b[0";
-  if (fg != 7) s += ";" + std::to_string((fg & 8 ? 90 : 30) + ansi_colour(fg & 7));
-  if (bg != 0) s += ";" + std::to_string((bg & 8 ? 100 : 40) + ansi_colour(bg & 7));
+  if (fg != 7) s += ";" + std::to_string((fg & 8 ? 90 : 30) + ansi_color(fg & 7));
+  if (bg != 0) s += ";" + std::to_string((bg & 8 ? 100 : 40) + ansi_color(bg & 7));
   s += "m";
   return s;
 }
@@ -578,7 +578,7 @@ void Terminal::flush() {
   if (out_.empty()) return;
   raw_write(out_);
   out_.clear();
-  if (!dumb_) note_drawn_colour(sgr(drawn_attr_));
+  if (!dumb_) note_drawn_color(sgr(drawn_attr_));
 }
 
 void Terminal::emit(std::string_view s) {
@@ -586,7 +586,7 @@ void Terminal::emit(std::string_view s) {
   if (out_.size() >= kFlushAt) {
     raw_write(out_);
     out_.clear();
-    if (!dumb_) note_drawn_colour(sgr(drawn_attr_));
+    if (!dumb_) note_drawn_color(sgr(drawn_attr_));
   }
 }
 

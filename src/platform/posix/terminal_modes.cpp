@@ -39,11 +39,11 @@ void (*volatile g_exit_hook)() = nullptr;
 char g_title[1024];
 volatile sig_atomic_t g_title_len = 0;
 // Two slots, so that a handler never reads the one being written.
-char g_colour[2][32];
-volatile sig_atomic_t g_colour_len[2] = {0, 0};
-volatile sig_atomic_t g_colour_slot = 0;
+char g_color[2][32];
+volatile sig_atomic_t g_color_len[2] = {0, 0};
+volatile sig_atomic_t g_color_slot = 0;
 
-constexpr char kResetColours[] = "\x1b[0m";
+constexpr char kResetColors[] = "\x1b[0m";
 constexpr char kPopTitle[] = "\x1b[23;0t";
 constexpr char kEraseRow[] = "\r\x1b[K";
 
@@ -116,7 +116,7 @@ void set_modes(const termios& t) {
 void hand_back() {
   drain_answer();  // in key mode still: the answer is no line yet
   if (g_dumb == 0) {
-    signal_write(kResetColours, sizeof kResetColours - 1);
+    signal_write(kResetColors, sizeof kResetColors - 1);
     if (g_title_len > 0) signal_write(kPopTitle, sizeof kPopTitle - 1);
   }
   if (g_active != 0) set_modes(g_saved);
@@ -172,8 +172,8 @@ extern "C" void on_continue(int) {
     g_stopped = 0;
     if (g_dumb == 0) {
       if (g_title_len > 0) signal_write(g_title, static_cast<size_t>(g_title_len));
-      const int slot = g_colour_slot;
-      signal_write(g_colour[slot], static_cast<size_t>(g_colour_len[slot]));
+      const int slot = g_color_slot;
+      signal_write(g_color[slot], static_cast<size_t>(g_color_len[slot]));
     }
   }
   g_screen_changed = 1;
@@ -277,12 +277,12 @@ void note_title(std::string_view set_title) {
   g_title_len = static_cast<sig_atomic_t>(kPush.size() + set_title.size());
 }
 
-void note_drawn_colour(std::string_view sgr) {
-  const int slot = 1 - g_colour_slot;
-  if (sgr.size() > sizeof g_colour[slot]) return;
-  std::memcpy(g_colour[slot], sgr.data(), sgr.size());
-  g_colour_len[slot] = static_cast<sig_atomic_t>(sgr.size());
-  g_colour_slot = slot;
+void note_drawn_color(std::string_view sgr) {
+  const int slot = 1 - g_color_slot;
+  if (sgr.size() > sizeof g_color[slot]) return;
+  std::memcpy(g_color[slot], sgr.data(), sgr.size());
+  g_color_len[slot] = static_cast<sig_atomic_t>(sgr.size());
+  g_color_slot = slot;
 }
 
 void note_answer_due(int fd) { g_answer_fd = fd; }

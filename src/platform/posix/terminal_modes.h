@@ -32,7 +32,7 @@ void note_dumb_terminal(bool dumb);
 // set_title (the sequence that sets it, sent again after a stop).
 void note_title(std::string_view set_title);
 // The colour sequence the terminal shows after what has been written.
-void note_drawn_colour(std::string_view sgr);
+void note_drawn_color(std::string_view sgr);
 // A cursor position report is still to come on fd (-1: none is due).
 void note_answer_due(int fd);
 // The pause prompt stands on the cursor's row: a signal that ends the

@@ -138,7 +138,7 @@ TEST(ConfigReaderTable, ExtensionRulesInBothForms) {
   }
 }
 
-TEST_F(ConfigReader, LevelColoursAndExclusions) {
+TEST_F(ConfigReader, LevelColorsAndExclusions) {
   ASSERT_EQ(read(":3\n:0x0A\n:\n:300\n!*.tmp\n!readme\n!*.tar.gz\n"), 0);
   ASSERT_EQ(run().colors.level_color_count, 4);
   EXPECT_EQ(run().colors.level_colors[0], 3);

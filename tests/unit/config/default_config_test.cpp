@@ -178,7 +178,7 @@ TEST(DefaultConfig, AnExistingFileIsNeverReplaced) {
   EXPECT_EQ(p.services.err, "path [C:\\BIN\\kova.ini]\nFindFirst: Access is denied.\n");
 }
 
-TEST(ConfigRun, FirstRunWritesBesideTheExecutableAndColoursByExtension) {
+TEST(ConfigRun, FirstRunWritesBesideTheExecutableAndColorsByExtension) {
   fake::FakePlatform p;
   p.console.attach(80, 25);
   p.fs.add_dir("C:\\BIN");
@@ -194,7 +194,7 @@ TEST(ConfigRun, FirstRunWritesBesideTheExecutableAndColoursByExtension) {
   EXPECT_EQ(listed_colors(), expected);
 }
 
-TEST(ConfigRun, RulesOfTheFileColourTheEntries) {
+TEST(ConfigRun, RulesOfTheFileColorTheEntries) {
   fake::FakePlatform p;
   p.console.attach(80, 25);
   p.fs.add_file("C:\\WORK\\kova.ini").content = "12:TXT\n.X*=0x1E\ncolordefalt=5\n";

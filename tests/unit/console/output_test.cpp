@@ -19,11 +19,11 @@ constexpr std::string_view kPrompt = "Press any key to continue (or ESC to exit)
 class Routing : public ::testing::Test {
  protected:
   // A console of cols x rows (none when rows is 0) in colour or plain mode.
-  void open(int cols, int rows, bool colour) {
+  void open(int cols, int rows, bool color) {
     if (rows > 0) p.console.attach(cols, rows);
     console_init("t");
     output_init();
-    run().settings.color = colour ? 1 : 0;
+    run().settings.color = color ? 1 : 0;
   }
   // new_line n times; the status of an exit on the way, -1 for none.
   int lines(int n) {
@@ -83,7 +83,7 @@ TEST_F(Routing, EscapeAtThePromptReportsUserQuit) {
 
 // The run that the user quits ends like any other: status 0, the colours
 // found at start back.
-TEST(RoutingRun, EscapeEndsTheRunWithStatusZeroAndTheStartColours) {
+TEST(RoutingRun, EscapeEndsTheRunWithStatusZeroAndTheStartColors) {
   fake::FakePlatform p;
   p.console.attach(60, 5);
   for (int i = 0; i < 40; ++i) p.fs.add_file("C:\\WORK\\f" + std::to_string(i) + ".txt");
@@ -154,7 +154,7 @@ TEST_F(Routing, ClearScreenStartsTheCountAgain) {
   EXPECT_EQ(p.console.keys_read, 0);
 }
 
-TEST_F(Routing, RepeatsAreCutInColourModeOnlyAndRulesFollowTheWindow) {
+TEST_F(Routing, RepeatsAreCutInColorModeOnlyAndRulesFollowTheWindow) {
   open(100, 30, true);
   put_repeat(5, '-', 1500);
   EXPECT_EQ(p.services.traces.size(), 1u);
@@ -289,7 +289,7 @@ TEST_F(Routing, NamesReachAPlainConsoleInItsCodePageOrSwitchItToUtf8) {
   EXPECT_EQ(p.services.out, "caf\xE9\xCE\xA9\xC3\xA9");
 }
 
-TEST_F(Routing, NamesReachAColourConsoleInItsCodePageOrSwitchItToUtf8) {
+TEST_F(Routing, NamesReachAColorConsoleInItsCodePageOrSwitchItToUtf8) {
   p.console.code_page = 28591;
   open(40, 10, true);
   put_field(7, "caf\xC3\xA9", 4);

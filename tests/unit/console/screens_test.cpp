@@ -61,7 +61,7 @@ TEST(Screens, BatchModeHasNoBannerButStillTheHelp) {
   EXPECT_EQ(split_lines(p.services.out).size(), 49u);
 }
 
-TEST(Screens, BannerIsCentredAtColumn28InTheLogoColourOfTheConsole) {
+TEST(Screens, BannerIsCentredAtColumn28InTheLogoColorOfTheConsole) {
   fake::FakePlatform p;
   p.console.attach(100, 30);
   p.console.set_cursor(platform::Coord{0, 3});
@@ -153,11 +153,11 @@ TEST(Screens, HelpPausesInAShortWindowAndEscapeEndsIt) {
 struct NoColorCase {
   const char* value;  // nullptr: not set
   std::vector<std::string> args;
-  int colour;
+  int color;
   const char* term = nullptr;
 };
 
-TEST(Screens, NoColorStartsColourModeOffAndTheOptionStillToggles) {
+TEST(Screens, NoColorStartsColorModeOffAndTheOptionStillToggles) {
   const NoColorCase cases[] = {
       {nullptr, {"kova", "-v"}, 1},
       {"1", {"kova", "-v"}, 0},
@@ -173,8 +173,8 @@ TEST(Screens, NoColorStartsColourModeOffAndTheOptionStillToggles) {
     if (c.value != nullptr) p.services.env["NO_COLOR"] = c.value;
     if (c.term != nullptr) p.services.env["TERM"] = c.term;
     ASSERT_EQ(p.run(c.args), 0);
-    EXPECT_EQ(run().settings.color, c.colour) << (c.value ? c.value : "(unset)");
-    if (c.colour == 0) {
+    EXPECT_EQ(run().settings.color, c.color) << (c.value ? c.value : "(unset)");
+    if (c.color == 0) {
       EXPECT_EQ(p.services.out.rfind(kBanner, 0), 0u);
       for (uint16_t a : p.console.attributes_set) EXPECT_EQ(a, 7) << "no colour for the plain text either";
     }

@@ -240,7 +240,7 @@ TEST(FinalizeOptions, ColumnsFromFormatAndGroupedMode) {
   }
 }
 
-TEST(FinalizeOptions, LineDrawingSetAndColourOffWhenRedirected) {
+TEST(FinalizeOptions, LineDrawingSetAndColorOffWhenRedirected) {
   fake::FakePlatform p;  // no console attached: standard output is a file
   p.run({"kova", "-b"});
   EXPECT_EQ(run().settings.color, 0);
@@ -259,7 +259,7 @@ TEST(FinalizeOptions, LineDrawingSetAndColourOffWhenRedirected) {
   EXPECT_EQ(run().line_drawing.frame_cross, '+');
 }
 
-TEST(FinalizeOptions, ColourStaysOnAConsole) {
+TEST(FinalizeOptions, ColorStaysOnAConsole) {
   fake::FakePlatform p;
   p.console.attach(80, 25);
   p.run({"kova", "-b"});

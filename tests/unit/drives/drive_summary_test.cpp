@@ -199,7 +199,7 @@ TEST_F(DriveSummary, LongFileSystemNamesAreCutToTheirColumn) {
 
 // In colour the rules are drawn across the window and each kind of line
 // has its colour.
-TEST_F(DriveSummary, ColoursOnTheConsole) {
+TEST_F(DriveSummary, ColorsOnTheConsole) {
   p.console.attach(80, 40);
   run().console.redirected = false;
   run().settings.color = 1;

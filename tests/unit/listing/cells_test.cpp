@@ -74,7 +74,7 @@ TEST(Attributes, LettersInFixedOrderOrTheWordInHex) {
   EXPECT_EQ(attribute_field(0x2021, true), "00002021 ");
 }
 
-TEST_F(Cells, UnitLettersToggleTheIntensityOfTheSizeColour) {
+TEST_F(Cells, UnitLettersToggleTheIntensityOfTheSizeColor) {
   p.console.attach(80, 25);
   console_init("kova");
   output_init();
@@ -154,7 +154,7 @@ TEST_F(Cells, UnconvertibleTimeShowsZerosInJanuary) {
   EXPECT_EQ(take(), "             1 a_____ Jan 00, 0000 00:00:00 odd     1 00-Jan-00 00:00 odd");
 }
 
-TEST_F(Cells, NameColourFromAttributesDirectoryOrExtension) {
+TEST_F(Cells, NameColorFromAttributesDirectoryOrExtension) {
   file_entry& ro = add("ro.txt", 1, false, 0x21);
   ro.ext_color = 3;
   file_entry& dir = add("d", 0, true, 0x12);

@@ -152,7 +152,7 @@ TEST_F(Layout, GroupedFirstNameWiderThanTheLineIsStillPrinted) {
   EXPECT_EQ(out[4], "    v");
 }
 
-TEST_F(Layout, ColoursOfTheGroupedFormAndOfTheVerticalFillsFrame) {
+TEST_F(Layout, ColorsOfTheGroupedFormAndOfTheVerticalFillsFrame) {
   p.console.attach(80, 25);
   console_init("kova");
   output_init();

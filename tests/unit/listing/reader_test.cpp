@@ -131,7 +131,7 @@ TEST(ReadFiles, LaterWideCharactersKeepTheCodePage) {
   EXPECT_EQ(p.console.code_page, 437u);
 }
 
-TEST(ReadFiles, ColourFromTheRulesOnlyInColourMode) {
+TEST(ReadFiles, ColorFromTheRulesOnlyInColorMode) {
   fake::FakePlatform p;
   p.fs.add_file("C:\\WORK\\a.cpp");
   p.fs.add_file("C:\\WORK\\b.zzz");

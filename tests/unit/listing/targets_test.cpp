@@ -71,7 +71,7 @@ TEST_F(Targets, ReparseLineShowsTheFinalPathOrWhyNot) {
   EXPECT_EQ(cell_lines(add("unnamed", 0, false, 0x420)).at(1), "=====> dest file size is 0 ");
 }
 
-TEST_F(Targets, LineLayoutAndColours) {
+TEST_F(Targets, LineLayoutAndColors) {
   p.console.attach(80, 25);
   console_init("kova");
   output_init();

@@ -325,7 +325,7 @@ TEST_F(TreeReport, SizeCellThresholds) {
   }
 }
 
-TEST_F(TreeReport, LevelColoursUnsetLevelsAndTheLetterShade) {
+TEST_F(TreeReport, LevelColorsUnsetLevelsAndTheLetterShade) {
   p.console.attach(80, 40);
   console_init("t");
   output_init();
