@@ -92,6 +92,15 @@ TEST_F(DriveSummary, UsedSpaceColumnAndItsSum) {
             std::string::npos);
 }
 
+// Sums past 2^64 stop at the largest value instead of wrapping.
+TEST_F(DriveSummary, TotalsPast2To64StopAtTheLargestValue) {
+  volume("C:\\", kDriveFixed, 0x8000000000000000ULL, 0x8000000000000000ULL);
+  volume("D:\\", kDriveFixed, 0x8000000000000000ULL, 0x8000000000000000ULL);
+  const std::string out = summary(1);
+  EXPECT_NE(out.find("18,446,744,073,709,551,615  18,446,744,073,709,551,615  Total Physical space"), std::string::npos)
+      << out;
+}
+
 // A drive whose volume cannot be read is named by its type and adds
 // nothing to the sums; an optical drive is named by the media it reports.
 TEST_F(DriveSummary, DrivesWithoutAVolumeShowTheirTypeName) {
