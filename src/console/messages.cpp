@@ -20,7 +20,14 @@ void write_message(std::string_view text) {
   const bool terminal = platform::process().stderr_is_terminal();
   std::string line;
   if (terminal) {
-    append_safe(line, text, utf8_output(), true);
+    // A console reads the bytes in its own code page, whatever standard
+    // output is: a path it cannot hold switches it to UTF-8 where the
+    // program may (its output is that console), and is shown with the
+    // code page's default character where it may not.
+    platform::Console& con = platform::console();
+    if (!run().console.redirected && !con.output_code_page_holds(text)) switch_to_utf8_output();
+    const bool utf8 = con.output_code_page() == 65001;
+    append_safe(line, utf8 ? std::string(text) : con.to_output_code_page(text), utf8, true);
   } else {
     line.assign(text);  // a log keeps the bytes of a name
   }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/driver.h"
+#include "console/messages.h"
 #include "control/exit.h"
 #include "core/quit.h"
 #include "core/run_state.h"
@@ -298,6 +299,28 @@ TEST_F(Routing, NamesReachAColorConsoleInItsCodePageOrSwitchItToUtf8) {
   EXPECT_EQ(p.console.code_page, 65001u);
   EXPECT_EQ(p.console.row_text(0).substr(4, 4), "\xCE\xA9\xC3\xA9");
   EXPECT_EQ(cursor_col(), 6);
+}
+
+// Standard error on a console is read in the console's code page too,
+// whatever standard output is.
+TEST_F(Routing, MessagesReachAConsoleInItsCodePage) {
+  p.console.code_page = 28591;
+  p.services.err_terminal = true;
+  open(40, 10, false);
+  write_message("path [caf\xC3\xA9]");
+  EXPECT_EQ(p.services.err, "path [caf\xE9]\n");
+  write_message("path [\xCE\xA9]");
+  EXPECT_EQ(p.console.code_page, 65001u);
+  EXPECT_EQ(p.services.err, "path [caf\xE9]\npath [\xCE\xA9]\n");
+}
+
+TEST_F(Routing, MessagesOnAConsoleBehindRedirectedOutputLeaveItsCodePage) {
+  p.console.code_page = 28591;
+  p.services.err_terminal = true;
+  open(0, 0, false);
+  write_message("caf\xC3\xA9 \xCE\xA9");
+  EXPECT_EQ(p.services.err, "caf\xE9 ?\n");
+  EXPECT_EQ(p.console.code_page, 28591u);
 }
 
 TEST_F(Routing, QueriesReadTheStateRecordedAtStart) {
