@@ -220,7 +220,8 @@ bool list_files(RunState& state) {
     }
     return error == 0;
   }
-  display_files(state.files, state.specs.spec_dir, state.volume);
+  const ListingContext context{state.settings, state.line_drawing, state.columns, state.listing};
+  display_files(context, state.files, state.specs.spec_dir, state.volume);
   return error == 0;
 }
 

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "console/output.h"
-#include "core/run_state.h"
 #include "listing/cell_format.h"
 #include "listing/layout.h"
 #include "listing/targets.h"
@@ -26,9 +25,8 @@ constexpr uint8_t kIntensity = 8;
 // A time the system cannot turn into a date shows as zeros in January.
 // Neighbours in a listing often share their second, and the fields depend
 // on nothing finer: each second is converted once.
-platform::CalendarTime local_time(uint64_t ftime) {
+platform::CalendarTime local_time(uint64_t ftime, ListingState& cache) {
   const uint64_t second = ftime / 10000000ULL;
-  ListingState& cache = run().listing;
   if (second == cache.cached_second) return cache.cached_fields;
   platform::CalendarTime c{0, 1, 0, 0, 0, 0};
   if (auto t = platform::clock().to_local(ftime)) c = *t;
@@ -67,35 +65,35 @@ std::string clock_field(const platform::CalendarTime& t, bool seconds) {
 
 const char* month_name(int month) { return month_names[static_cast<size_t>(month - 1)]; }
 
-void print_name(LinePiece& piece, const file_entry& e, int32_t field) {
-  piece.name(name_color(e), e.filename(), e.name_width);
+void print_name(LinePiece& piece, const file_entry& e, const Settings& s, int32_t field) {
+  piece.name(name_color(e, s), e.filename(), e.name_width);
   const int64_t gap = static_cast<int64_t>(field) - static_cast<int64_t>(e.name_width);
-  if (gap > 0) piece.blanks(run().settings.colorframe, static_cast<int>(gap));
+  if (gap > 0) piece.blanks(s.colorframe, static_cast<int>(gap));
 }
 
-void print_size(LinePiece& piece, const SizeField& f) {
-  piece.text(run().settings.colorsize, f.text);
+void print_size(LinePiece& piece, const SizeField& f, const Settings& s) {
+  piece.text(s.colorsize, f.text);
   if (f.unit != 0) {
     const char unit[2] = {f.unit, ' '};
-    piece.text(static_cast<uint8_t>(run().settings.colorsize ^ kIntensity), std::string_view(unit, 2));
+    piece.text(static_cast<uint8_t>(s.colorsize ^ kIntensity), std::string_view(unit, 2));
   }
 }
 
 // The seven-character size of the two- and four-column cells.
-void print_short_size(LinePiece& piece, const file_entry& e) {
+void print_short_size(LinePiece& piece, const file_entry& e, const Settings& s) {
   if (e.is_dir != 0) {
-    piece.text(run().settings.colordir, " [DIR] ");
+    piece.text(s.colordir, " [DIR] ");
     return;
   }
-  print_size(piece, size_field_2col(e.fsize, size_unit(run().settings)));
+  print_size(piece, size_field_2col(e.fsize, size_unit(s)), s);
 }
 
 }  // namespace
 
-uint8_t name_color(const file_entry& e) {
+uint8_t name_color(const file_entry& e, const Settings& s) {
   const uint8_t shr = static_cast<uint8_t>(e.attrib & 7);
-  if (shr != 0 && run().settings.showSHRfiles != 0) return static_cast<uint8_t>(shr | run().settings.colorSHR);
-  return e.is_dir != 0 ? run().settings.colordir : e.ext_color;
+  if (shr != 0 && s.showSHRfiles != 0) return static_cast<uint8_t>(shr | s.colorSHR);
+  return e.is_dir != 0 ? s.colordir : e.ext_color;
 }
 
 SizeField size_field_1col(uint64_t size, SizeUnit unit) {
@@ -155,14 +153,15 @@ std::string attribute_field(uint16_t attrib, bool long_attr) {
 void print_cell_none(const file_entry&, const CellSource&) {}
 
 void print_cell_1col(const file_entry& e, const CellSource& from) {
+  const Settings& s = from.context.settings;
   LinePiece piece;
   if (e.is_dir != 0) {
-    piece.blanks(run().settings.colorsize, kOneColumnCell.size_width);
+    piece.blanks(s.colorsize, kOneColumnCell.size_width);
   } else {
-    print_size(piece, size_field_1col(e.fsize, size_unit(run().settings)));
+    print_size(piece, size_field_1col(e.fsize, size_unit(s)), s);
   }
-  piece.text(run().settings.colorattr, attribute_field(e.attrib, run().settings.long_attr != 0));
-  const platform::CalendarTime t = local_time(e.ftime);
+  piece.text(s.colorattr, attribute_field(e.attrib, s.long_attr != 0));
+  const platform::CalendarTime t = local_time(e.ftime, from.context.state);
   // "%3s %02d, %04lu " and "%02d:%02d:%02d "
   std::string date = month_name(t.month);
   date += ' ';
@@ -170,18 +169,19 @@ void print_cell_1col(const file_entry& e, const CellSource& from) {
   date += ", ";
   append_number(date, t.year, 4);
   date += ' ';
-  piece.text(run().settings.colordate, date);
-  piece.text(run().settings.colortime, clock_field(t, true));
-  print_name(piece, e, 0);
+  piece.text(s.colordate, date);
+  piece.text(s.colortime, clock_field(t, true));
+  print_name(piece, e, s, 0);
   // The target lines start lines of their own: the cell goes out first.
   piece.done();
-  print_target_lines(e, from.dir, from.list != nullptr ? from.list->open_name(e) : e.filename());
+  print_target_lines(e, s, from.dir, from.list != nullptr ? from.list->open_name(e) : e.filename());
 }
 
 void print_cell_2col(const file_entry& e, const CellSource& from) {
+  const Settings& s = from.context.settings;
   LinePiece piece;
-  print_short_size(piece, e);
-  const platform::CalendarTime t = local_time(e.ftime);
+  print_short_size(piece, e, s);
+  const platform::CalendarTime t = local_time(e.ftime, from.context.state);
   // "%02d-%3s-%02d " and "%02d:%02d "
   std::string date;
   append_number(date, t.day, 2);
@@ -190,22 +190,24 @@ void print_cell_2col(const file_entry& e, const CellSource& from) {
   date += '-';
   append_number(date, t.year % 100, 2);
   date += ' ';
-  piece.text(run().settings.colordate, date);
-  piece.text(run().settings.colortime, clock_field(t, false));
-  print_name(piece, e, from.name_field_width);
+  piece.text(s.colordate, date);
+  piece.text(s.colortime, clock_field(t, false));
+  print_name(piece, e, s, from.name_field_width);
   piece.done();
 }
 
 void print_cell_4col(const file_entry& e, const CellSource& from) {
+  const Settings& s = from.context.settings;
   LinePiece piece;
-  print_short_size(piece, e);
-  print_name(piece, e, from.name_field_width);
+  print_short_size(piece, e, s);
+  print_name(piece, e, s, from.name_field_width);
   piece.done();
 }
 
 void print_cell_6col(const file_entry& e, const CellSource& from) {
+  const Settings& s = from.context.settings;
   LinePiece piece;
-  print_name(piece, e, from.name_field_width);
+  print_name(piece, e, s, from.name_field_width);
   piece.done();
 }
 

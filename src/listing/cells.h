@@ -9,6 +9,7 @@
 
 #include "core/file_list.h"
 #include "core/settings.h"
+#include "listing/context.h"
 
 namespace kova {
 
@@ -16,9 +17,10 @@ namespace kova {
 // (separator included) and its list. The one-column cell opens links and
 // shortcuts by them for their target lines.
 // name_field_width is the layout's: the two-, four- and six-column cells
-// pad their names to it.
+// pad their names to it. The context gives the colours and the time cache.
 struct CellSource {
-  std::string_view dir;
+  const ListingContext& context;
+  std::string_view dir = {};
   const FileList* list = nullptr;
   int32_t name_field_width = 0;
 };
@@ -36,7 +38,7 @@ extern const std::array<const char*, 12> month_names;
 // The colour of an entry's name: the attribute colour for read-only, hidden
 // and system entries when showSHRfiles is on, else the directory or
 // extension colour.
-uint8_t name_color(const file_entry& e);
+uint8_t name_color(const file_entry& e, const Settings& settings);
 
 // The texts of the size fields (without the unit letter), split out so the
 // thresholds can be checked on their own. unit is 0, 'K' or 'M'.

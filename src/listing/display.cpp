@@ -3,7 +3,6 @@
 #include <string>
 
 #include "console/output.h"
-#include "core/run_state.h"
 #include "listing/cells.h"
 #include "core/file_list.h"
 #include "listing/header_footer.h"
@@ -11,10 +10,11 @@
 
 namespace kova {
 
-void display_files(const FileList& list, const std::string& dir, const VolumeInfo& volume) {
-  const Settings& settings = run().settings;
+void display_files(const ListingContext& context, const FileList& list, const std::string& dir,
+                   const VolumeInfo& volume) {
+  const Settings& settings = context.settings;
   if (settings.batch != 0) return;  // the driver prints the bare list itself
-  const ListingPage page{list, dir, volume, measure_list(list, volume.cluster_size)};
+  const ListingPage page{context, list, dir, volume, measure_list(list, volume.cluster_size)};
   if (list.empty()) {
     display_header(dir, volume, true);
     put_text(settings.colordefalt, "No matching files found.");

@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "console/output.h"
-#include "core/run_state.h"
 #include "listing/cell_format.h"
 #include "listing/cells.h"
 #include "core/file_list.h"
@@ -43,12 +42,12 @@ CellLayout compute_columns(Format format, uint32_t width, uint32_t widest) {
 }
 
 void fill_vertical(const ListingPage& page) {
-  const Format format = cell_format(run().columns);
+  const Format format = cell_format(page.context.columns);
   CellLayout layout = compute_columns(format, listing_width(), page.totals.widest);
   // More columns than the fill keeps would lose entries: narrower lines
   // with every name once are the better result.
   if (layout.cells_per_line > kMaxFillColumns) layout.cells_per_line = kMaxFillColumns;
-  run().listing.layout = layout;  // the header's and footer's frame marks
+  page.context.state.layout = layout;  // the header's and footer's frame marks
   const uint32_t n = static_cast<uint32_t>(page.list.size());
   const uint32_t c = layout.cells_per_line;
   const uint32_t rows = n / c;
@@ -67,7 +66,7 @@ void fill_vertical(const ListingPage& page) {
 
   display_header(page.dir, page.volume, false);
   const CellPrinter print = cell_format_of(format).print;
-  const CellSource from{page.dir, &page.list, layout.name_field_width};
+  const CellSource from{page.context, page.dir, &page.list, layout.name_field_width};
   const uint32_t lines = rows + (rem != 0 ? 1 : 0);
   uint32_t printed = 0;
   for (uint32_t line = 0; line < lines; ++line) {
@@ -77,10 +76,10 @@ void fill_vertical(const ListingPage& page) {
         column_next[k] = column_next[k]->next;
         ++printed;
       } else {
-        put_repeat(run().settings.colorframe, ' ', layout.cell_width);
+        put_repeat(page.context.settings.colorframe, ' ', layout.cell_width);
       }
       if (k < c - 1) {
-        put_char(run().settings.colorframe, run().line_drawing.frame_vline);
+        put_char(page.context.settings.colorframe, page.context.line_drawing.frame_vline);
       } else {
         new_line();
       }
@@ -90,12 +89,12 @@ void fill_vertical(const ListingPage& page) {
 }
 
 void fill_horizontal(const ListingPage& page) {
-  const Format format = cell_format(run().columns);
+  const Format format = cell_format(page.context.columns);
   const CellLayout layout = compute_columns(format, listing_width(), page.totals.widest);
-  run().listing.layout = layout;  // the header's and footer's frame marks
+  page.context.state.layout = layout;  // the header's and footer's frame marks
   display_header(page.dir, page.volume, false);
   const CellPrinter print = cell_format_of(format).print;
-  const CellSource from{page.dir, &page.list, layout.name_field_width};
+  const CellSource from{page.context, page.dir, &page.list, layout.name_field_width};
   uint32_t on_line = 0;
   for (const file_entry& e : page.list) {
     print(e, from);
@@ -103,7 +102,7 @@ void fill_horizontal(const ListingPage& page) {
       new_line();
       on_line = 0;
     } else {
-      put_repeat(run().settings.colorframe, run().line_drawing.frame_vline, 1);
+      put_repeat(page.context.settings.colorframe, page.context.line_drawing.frame_vline, 1);
     }
   }
   if (on_line != 0) new_line();
@@ -123,7 +122,7 @@ void fill_grouped(const ListingPage& page) {
   std::string_view line_ext;
   uint64_t used = 0;
   for (const file_entry* e = list.head(); e != nullptr; e = e->next) {
-    const uint8_t color = e->is_dir != 0 ? run().settings.colordir : e->ext_color;
+    const uint8_t color = e->is_dir != 0 ? page.context.settings.colordir : e->ext_color;
     const std::string_view ext = e->ext();
     const std::string_view base = e->base_name();
     const bool starts_line = e == list.head() || !iequals(ext, line_ext);

@@ -7,6 +7,7 @@
 
 #include "core/listing_state.h"
 #include "core/settings.h"
+#include "listing/context.h"
 #include "listing/header_footer.h"
 
 namespace kova {
@@ -23,6 +24,7 @@ CellLayout compute_columns(Format format, uint32_t width, uint32_t widest);
 
 // One directory group as the renderer prints it.
 struct ListingPage {
+  const ListingContext& context;
   const FileList& list;
   const std::string& dir;
   const VolumeInfo& volume;

@@ -1,7 +1,6 @@
 #include "listing/targets.h"
 
 #include "console/output.h"
-#include "core/run_state.h"
 #include "diag/trace.h"
 #include "listing/cell_format.h"
 #include "listing/cells.h"
@@ -14,18 +13,18 @@ namespace {
 
 // Blanks under the size field of the one-column cell and the arrow under
 // its attributes.
-void begin_target_line() {
+void begin_target_line(const Settings& s) {
   new_line();
-  put_repeat(run().settings.colorsize, ' ', kOneColumnCell.size_width);
-  put_text(run().settings.colorattr, "=====> ");
+  put_repeat(s.colorsize, ' ', kOneColumnCell.size_width);
+  put_text(s.colorattr, "=====> ");
 }
 
 // A target is text from outside like a name: shown with control
 // characters made safe.
 void put_target(uint8_t color, std::string_view text) { put_field(color, text, text_width(text)); }
 
-void print_reparse_line(const file_entry& e, const platform::EntryPath& entry) {
-  begin_target_line();
+void print_reparse_line(const file_entry& e, const Settings& s, const platform::EntryPath& entry) {
+  begin_target_line(s);
   const auto final = platform::links().final_path(entry);
   if (!final) {
     put_text(e.ext_color, "cannot create file ");
@@ -39,14 +38,15 @@ void print_reparse_line(const file_entry& e, const platform::EntryPath& entry) {
 
 // No line at all, not even its line break, when the shortcut cannot be
 // read. Its path goes to the debug output first, as the listing names it.
-void print_shortcut_line(const file_entry& e, std::string_view dir, const platform::EntryPath& entry) {
+void print_shortcut_line(const file_entry& e, const Settings& s, std::string_view dir,
+                         const platform::EntryPath& entry) {
   std::string shown(dir);
   shown += platform::fs().separator();
   shown += e.filename();
   trace("[%s]\n", shown.c_str());
   const auto target = platform::links().read_shortcut(entry);
   if (!target) return;
-  begin_target_line();
+  begin_target_line(s);
   put_target(e.ext_color, shortcut_text(*target));
 }
 
@@ -63,11 +63,11 @@ std::string shortcut_text(const platform::ShortcutTarget& target) {
   return rest;
 }
 
-void print_target_lines(const file_entry& e, std::string_view dir, std::string_view open_name) {
+void print_target_lines(const file_entry& e, const Settings& settings, std::string_view dir, std::string_view open_name) {
   if (e.is_dir != 0) return;
   const platform::EntryPath entry{dir, open_name};
-  if ((e.attrib & platform::kAttrReparse) != 0) print_reparse_line(e, entry);
-  if (e.is_shortcut != 0) print_shortcut_line(e, dir, entry);
+  if ((e.attrib & platform::kAttrReparse) != 0) print_reparse_line(e, settings, entry);
+  if (e.is_shortcut != 0) print_shortcut_line(e, settings, dir, entry);
 }
 
 }  // namespace kova

@@ -80,7 +80,7 @@ TEST_F(Cells, UnitLettersToggleTheIntensityOfTheSizeColor) {
   output_init();
   run().settings.color = 1;  // colour mode: the console records each cell's attribute
   const file_entry& big = add("big.iso", 200000000);
-  print_cell_4col(big, CellSource{});
+  print_cell_4col(big, CellSource{context()});
   flush_output();
   EXPECT_EQ(p.console.row_text(0).substr(0, 14), "  200M big.iso");
   EXPECT_EQ(p.console.cell(1, 0).attr, run().settings.colorsize);
@@ -99,7 +99,7 @@ TEST_F(Cells, FieldsStartWhereTheCellTableSays) {
   f.ext_color = 0x0B;
   for (const CellFormat* c : {&kOneColumnCell, &kTwoColumnCell, &kFourColumnCell, &kSixColumnCell}) {
     const int row = cursor_row();
-    c->print(f, CellSource{{}, nullptr, 10});
+    c->print(f, CellSource{context(), {}, nullptr, 10});
     new_line();
     flush_output();
     const auto field = [&](int from, int width, uint8_t attr) {
@@ -123,13 +123,13 @@ TEST_F(Cells, OneColumnCellShowsEverythingAndTheTimeInLocalFields) {
   f.ftime = t;
   file_entry& d = add("docs", 0, true, 0);
   d.ftime = t;
-  print_cell_1col(f, CellSource{});
+  print_cell_1col(f, CellSource{context()});
   new_line();
-  print_cell_1col(d, CellSource{});
+  print_cell_1col(d, CellSource{context()});
   new_line();
   run().settings.long_attr = 1;
   run().settings.sizeopt = 1;
-  print_cell_1col(f, CellSource{});
+  print_cell_1col(f, CellSource{context()});
   new_line();
   const auto out = lines(take());
   EXPECT_EQ(out[0], "     1,234,567 a_____ Mar 04, 2026 05:06:07 notes.txt");
@@ -140,17 +140,17 @@ TEST_F(Cells, OneColumnCellShowsEverythingAndTheTimeInLocalFields) {
 TEST_F(Cells, TwoColumnCellAndTheNameFiller) {
   file_entry& f = add("a.c", 999999);
   f.ftime = 13417074367ULL * 10000000ULL;
-  print_cell_2col(f, CellSource{{}, nullptr, 6});
-  print_cell_2col(add("dir", 0, true), CellSource{{}, nullptr, 6});
-  print_cell_6col(f, CellSource{{}, nullptr, 2});  // narrower than the name: no filler
+  print_cell_2col(f, CellSource{context(), {}, nullptr, 6});
+  print_cell_2col(add("dir", 0, true), CellSource{context(), {}, nullptr, 6});
+  print_cell_6col(f, CellSource{context(), {}, nullptr, 2});  // narrower than the name: no filler
   EXPECT_EQ(take(), "999999 04-Mar-26 05:06 a.c    [DIR] 01-Jan-01 00:00 dir   a.c");
 }
 
 TEST_F(Cells, UnconvertibleTimeShowsZerosInJanuary) {
   file_entry& f = add("odd", 1);
   f.ftime = 0x8000000000000000ULL;  // the fake cannot convert it
-  print_cell_1col(f, CellSource{});
-  print_cell_2col(f, CellSource{});
+  print_cell_1col(f, CellSource{context()});
+  print_cell_2col(f, CellSource{context()});
   EXPECT_EQ(take(), "             1 a_____ Jan 00, 0000 00:00:00 odd     1 00-Jan-00 00:00 odd");
 }
 
@@ -158,11 +158,11 @@ TEST_F(Cells, NameColorFromAttributesDirectoryOrExtension) {
   file_entry& ro = add("ro.txt", 1, false, 0x21);
   ro.ext_color = 3;
   file_entry& dir = add("d", 0, true, 0x12);
-  EXPECT_EQ(name_color(ro), 3) << "showSHRfiles off keeps the extension colour";
-  EXPECT_EQ(name_color(dir), run().settings.colordir);
+  EXPECT_EQ(name_color(ro, run().settings), 3) << "showSHRfiles off keeps the extension colour";
+  EXPECT_EQ(name_color(dir, run().settings), run().settings.colordir);
   run().settings.showSHRfiles = 1;
-  EXPECT_EQ(name_color(ro), 1 | run().settings.colorSHR);
-  EXPECT_EQ(name_color(dir), 2 | run().settings.colorSHR);
+  EXPECT_EQ(name_color(ro, run().settings), 1 | run().settings.colorSHR);
+  EXPECT_EQ(name_color(dir, run().settings), 2 | run().settings.colorSHR);
 }
 
 // On a UTF-8 console a wide name takes two columns a character and a

@@ -137,7 +137,7 @@ TEST_F(HeaderFooter, TotalsPast2To64StopAtTheLargestValue) {
 
 TEST_F(HeaderFooter, EmptyGroupFullForm) {
   use_console(60);
-  display_files(run().files, run().specs.spec_dir, run().volume);
+  display_files(context(), run().files, run().specs.spec_dir, run().volume);
   EXPECT_EQ(take(), std::string(59, '*') + "\nDirectory of C:\\WORK\\" + std::string(30, ' ') +
                         " Volume label is DATA\n" + std::string(59, '=') + "\nNo matching files found.\n" +
                         std::string(59, '=') + "\n0 files total 0 bytes, using 0 bytes of disk space.\n" +

@@ -68,7 +68,7 @@ class SevenInThree : public Layout {
 };
 
 TEST_F(SevenInThree, VerticalFillRunsDownTheColumnsLeftmostTallest) {
-  display_files(run().files, run().specs.spec_dir, run().volume);
+  display_files(context(), run().files, run().specs.spec_dir, run().volume);
   const std::string blank(25, ' ');
   EXPECT_EQ(body(), (std::vector<std::string>{n('1') + "|" + n('4') + "|" + n('6'),
                                               n('2') + "|" + n('5') + "|" + n('7'),
@@ -77,7 +77,7 @@ TEST_F(SevenInThree, VerticalFillRunsDownTheColumnsLeftmostTallest) {
 
 TEST_F(SevenInThree, HorizontalFillRunsAcrossAndEndsWithOneSeparator) {
   run().settings.horz = 1;
-  display_files(run().files, run().specs.spec_dir, run().volume);
+  display_files(context(), run().files, run().specs.spec_dir, run().volume);
   EXPECT_EQ(body(), (std::vector<std::string>{n('1') + "|" + n('2') + "|" + n('3'),
                                               n('4') + "|" + n('5') + "|" + n('6'), n('7') + "|"}));
 }
@@ -86,12 +86,12 @@ TEST_F(Layout, FewerEntriesThanCellsMakeOneLine) {
   add("a.c");
   add("b.c");
   run().columns = 6;  // 20 cells of 3 on 80 columns
-  display_files(run().files, run().specs.spec_dir, run().volume);
+  display_files(context(), run().files, run().specs.spec_dir, run().volume);
   std::string padded = "a.c|b.c";
   for (int k = 2; k < 20; ++k) padded += "|   ";
   EXPECT_EQ(lines(take())[3], padded);
   run().settings.horz = 1;
-  display_files(run().files, run().specs.spec_dir, run().volume);
+  display_files(context(), run().files, run().specs.spec_dir, run().volume);
   EXPECT_EQ(lines(take())[3], "a.c|b.c|");
 }
 
@@ -99,7 +99,7 @@ TEST_F(Layout, VerticalFillKeepsEveryNameWhenMoreThanTwentyCellsFit) {
   // One-character names give 40 cells on 80 columns; the fill keeps 20.
   for (int i = 0; i < 45; ++i) add(std::string(1, static_cast<char>('!' + i)));
   run().columns = 6;
-  display_files(run().files, run().specs.spec_dir, run().volume);
+  display_files(context(), run().files, run().specs.spec_dir, run().volume);
   const auto all = lines(take());
   const std::vector<std::string> rows(all.begin() + 3, all.end() - 3);
   ASSERT_EQ(rows.size(), 3u);
@@ -124,7 +124,7 @@ TEST_F(Layout, GroupedFormOneLinePerExtensionAndWrapsAtTheWidth) {
   add("c.h");
   run().settings.horz = 2;
   run().columns = 0;
-  display_files(run().files, run().specs.spec_dir, run().volume);
+  display_files(context(), run().files, run().specs.spec_dir, run().volume);
   auto out = lines(take());
   EXPECT_EQ(out[3], ".c: a, b");
   EXPECT_EQ(out[4], ".h: c");
@@ -133,7 +133,7 @@ TEST_F(Layout, GroupedFormOneLinePerExtensionAndWrapsAtTheWidth) {
   run().files.clear();
   for (int i = 0; i < 12; ++i) add(std::string(9, static_cast<char>('a' + i)) + ".txt");
   add("x");
-  display_files(run().files, run().specs.spec_dir, run().volume);
+  display_files(context(), run().files, run().specs.spec_dir, run().volume);
   out = lines(take());
   // The counter starts at E + 4 + 9 and grows by 11: the seventh name passes 80.
   EXPECT_EQ(out[3], ".txt: aaaaaaaaa, bbbbbbbbb, ccccccccc, ddddddddd, eeeeeeeee, fffffffff, ");
@@ -146,7 +146,7 @@ TEST_F(Layout, GroupedFirstNameWiderThanTheLineIsStillPrinted) {
   add("v.c");
   run().settings.horz = 2;
   run().columns = 0;
-  display_files(run().files, run().specs.spec_dir, run().volume);
+  display_files(context(), run().files, run().specs.spec_dir, run().volume);
   const auto out = lines(take());
   EXPECT_EQ(out[3], ".c: " + std::string(100, 'w') + ", ");
   EXPECT_EQ(out[4], "    v");
@@ -163,7 +163,7 @@ TEST_F(Layout, ColorsOfTheGroupedFormAndOfTheVerticalFillsFrame) {
   add("gg.h", 5).ext_color = 0x17;
   run().settings.horz = 2;
   run().columns = 0;
-  display_files(run().files, run().specs.spec_dir, run().volume);
+  display_files(context(), run().files, run().specs.spec_dir, run().volume);
   flush_output();
   auto attrs = [&](int row, int from, int to) {
     std::vector<int> out;
@@ -182,7 +182,7 @@ TEST_F(Layout, ColorsOfTheGroupedFormAndOfTheVerticalFillsFrame) {
   run().settings.color = 1;
   run().settings.horz = 0;
   run().columns = 6;  // 20 cells of 4: the last 17 are blank
-  display_files(run().files, run().specs.spec_dir, run().volume);
+  display_files(context(), run().files, run().specs.spec_dir, run().volume);
   flush_output();
   ASSERT_EQ(p.console.row_text(3).substr(0, 20), "dd.c|ff.c|gg.h|    |");
   const int frame = run().settings.colorframe;

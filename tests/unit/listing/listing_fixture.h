@@ -14,6 +14,7 @@
 #include "core/run_state.h"
 #include "fake/fake_platform.h"
 #include "core/file_list.h"
+#include "listing/context.h"
 
 namespace kova::test {
 
@@ -38,6 +39,9 @@ class ListingTest : public ::testing::Test {
     run().files.append(e);
     return *e;
   }
+
+  // What control hands the listing, from the run state the fixture set up.
+  static ListingContext context() { return {run().settings, run().line_drawing, run().columns, run().listing}; }
 
   // Everything written to standard output so far, then forgotten.
   std::string take() {

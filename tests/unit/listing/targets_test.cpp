@@ -19,7 +19,7 @@ class Targets : public ListingTest {
  protected:
   // The listing's cell: the line the entry's cell is on, then its targets.
   std::vector<std::string> cell_lines(const file_entry& e) {
-    print_cell_1col(e, CellSource{kDir, &run().files});
+    print_cell_1col(e, CellSource{context(), kDir, &run().files});
     new_line();
     std::vector<std::string> out = lines(take());
     // The cell from its date on; the target lines from behind the blanks
@@ -80,7 +80,7 @@ TEST_F(Targets, LineLayoutAndColors) {
   shortcut("x.lnk", "C:\\s", "");
   file_entry& e = add("x.lnk", 5, false, 0x420);
   e.ext_color = 0x0B;
-  print_cell_1col(e, CellSource{kDir, &run().files});
+  print_cell_1col(e, CellSource{context(), kDir, &run().files});
   flush_output();
   // The blanks fill the size field, the arrow the attribute field, and the
   // target starts where the date does.
