@@ -224,6 +224,21 @@ class OnAConsole(unittest.TestCase):
             self.assertNotIn("?", text)
             self.assertEqual(len(re.findall(r"(?m)^\u2550{20}", text)), 2, text)
 
+    def test_batch_lines_and_four_columns_on_the_console(self):
+        # Batch lines are plain text on the console, cells are drawn: both
+        # reach it in its code page or after the switch.
+        batch = self.shown(["-b"])
+        for name in FILES + list(FOLDERS):
+            self.assertIn("\n%s\n" % on_screen(name), "\n" + batch)
+        cells = self.shown(["-4", "-p"])
+        for name in FILES + list(FOLDERS):
+            # The last cell of a row may end the row (wine draws no
+            # trailing blank).
+            self.assertRegex(cells, r"(?m) %s( |$)" % re.escape(on_screen(name)))
+        for text in (batch, cells):
+            self.assertNotIn("\ufffd", text.replace(on_screen("\U0001f600"), ""))
+            self.assertNotIn("?", text)
+
     def test_the_tree_counts_every_folder_on_the_console(self):
         tree = self.shown(["-d2", "-p"], cols=80)
         self.assertNotIn("\ufffd", tree.replace(on_screen("\U0001f600"), ""))
