@@ -16,10 +16,10 @@ void display_files(const ListingContext& context, const FileList& list, const st
   if (settings.batch != 0) return;  // the driver prints the bare list itself
   const ListingPage page{context, list, dir, volume, measure_list(list, volume.cluster_size)};
   if (list.empty()) {
-    display_header(dir, volume, true);
+    display_header(context, dir, volume, true);
     put_text(settings.colordefalt, "No matching files found.");
     new_line();
-    display_footer(page.totals, volume);
+    display_footer(page.context, page.totals, volume);
     return;
   }
   if (arranged_grouped(settings)) {

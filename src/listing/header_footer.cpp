@@ -4,7 +4,6 @@
 
 #include "console/capacity_line.h"
 #include "console/output.h"
-#include "core/run_state.h"
 #include "listing/cells.h"
 #include "core/file_list.h"
 #include "listing/layout.h"
@@ -23,14 +22,14 @@ void put_padded(uint8_t attr, std::string_view text, size_t width) {
   if (text.size() < width) put_repeat(attr, ' ', static_cast<int>(width - text.size()));
 }
 
-void put_number(uint64_t value) { put_text(run().settings.colorxhead, format_with_commas(value)); }
+void put_number(const Settings& s, uint64_t value) { put_text(s.colorxhead, format_with_commas(value)); }
 
 }  // namespace
 
-std::string frame_line(int length, char mark) {
+std::string frame_line(const ListingContext& context, int length, char mark) {
   // Built to the width, however wide the window.
-  std::string text(length > 0 ? static_cast<size_t>(length) : 0, run().line_drawing.frame_hline);
-  const CellLayout& layout = run().listing.layout;
+  std::string text(length > 0 ? static_cast<size_t>(length) : 0, context.line_drawing.frame_hline);
+  const CellLayout& layout = context.state.layout;
   if (layout.cell_width == 0 || layout.cells_per_line <= 1) return text;
   const uint64_t step = static_cast<uint64_t>(static_cast<int64_t>(layout.cell_width) + 1);
   for (uint64_t k = 1; k < layout.cells_per_line; ++k) {
@@ -52,68 +51,70 @@ ListTotals measure_list(const FileList& list, uint64_t cluster) {
   return t;
 }
 
-void display_header(const std::string& dir, const VolumeInfo& volume, bool empty) {
+void display_header(const ListingContext& context, const std::string& dir, const VolumeInfo& volume, bool empty) {
+  const Settings& settings = context.settings;
   using P = HeaderPositions;
   const int l = is_redirected() ? P::kRedirectedLength : window_width() - 1;
-  if (run().settings.minimize != 0) {
-    put_padded(run().settings.colornhead, dir,
-               run().listing.header_count == 0 ? P::kFirstMinimizedField : P::kMinimizedField);
-    put_text(run().settings.colornhead, P::kMinimizedGap);
+  if (settings.minimize != 0) {
+    put_padded(settings.colornhead, dir,
+               context.state.header_count == 0 ? P::kFirstMinimizedField : P::kMinimizedField);
+    put_text(settings.colornhead, P::kMinimizedGap);
     if (cursor_col() < l - P::kMinimizedLabelRoom) {
-      put_text(run().settings.colornhead, P::kLabelWords);
-      put_field(run().settings.colorxhead, volume.label, text_width(volume.label));
+      put_text(settings.colornhead, P::kLabelWords);
+      put_field(settings.colorxhead, volume.label, text_width(volume.label));
     }
     new_line();
-    ++run().listing.header_count;
+    ++context.state.header_count;
     return;
   }
-  put_rule(run().settings.colorframe, '*');
-  put_text(run().settings.colornhead, P::kDirectoryWords);
-  put_padded(run().settings.colornhead, dir, P::kDirectoryField);
-  put_text(run().settings.colornhead, " ");
+  put_rule(settings.colorframe, '*');
+  put_text(settings.colornhead, P::kDirectoryWords);
+  put_padded(settings.colornhead, dir, P::kDirectoryField);
+  put_text(settings.colornhead, " ");
   if (dir.size() > P::kLabelMovesAfter) new_line();
-  put_text(run().settings.colornhead, P::kLabelWords);
-  put_field(run().settings.colorxhead, volume.label, text_width(volume.label));
+  put_text(settings.colornhead, P::kLabelWords);
+  put_field(settings.colorxhead, volume.label, text_width(volume.label));
   new_line();
   if (empty) {
-    put_rule(run().settings.colorframe, run().line_drawing.frame_hline);
+    put_rule(settings.colorframe, context.line_drawing.frame_hline);
     return;
   }
-  put_frame(run().settings.colorframe, frame_line(l, run().line_drawing.frame_top_tee));
+  put_frame(settings.colorframe, frame_line(context, l, context.line_drawing.frame_top_tee));
   new_line();
 }
 
-void display_footer(const ListTotals& t, const VolumeInfo& volume) {
+void display_footer(const ListingContext& context, const ListTotals& t, const VolumeInfo& volume) {
+  const Settings& settings = context.settings;
   const uint64_t bytes = t.bytes;
   const uint64_t disk = t.disk;
   const std::string count = std::to_string(t.count);
-  if (run().settings.minimize != 0) {
-    put_text(run().settings.colorxhead, count);
-    put_text(run().settings.colornhead, " files: ");
-    put_number(bytes);
-    put_text(run().settings.colornhead, " <");
-    put_number(disk);
-    put_text(run().settings.colornhead, ">; Disk: ");
-    put_number(volume.free_bytes);
-    put_text(run().settings.colornhead, " <");
-    put_number(volume.total_bytes);
-    put_text(run().settings.colornhead, ">");
+  if (settings.minimize != 0) {
+    put_text(settings.colorxhead, count);
+    put_text(settings.colornhead, " files: ");
+    put_number(settings, bytes);
+    put_text(settings.colornhead, " <");
+    put_number(settings, disk);
+    put_text(settings.colornhead, ">; Disk: ");
+    put_number(settings, volume.free_bytes);
+    put_text(settings.colornhead, " <");
+    put_number(settings, volume.total_bytes);
+    put_text(settings.colornhead, ">");
     new_line();
     return;
   }
   if (t.count == 0) {
-    put_rule(run().settings.colorframe, run().line_drawing.frame_hline);
+    put_rule(settings.colorframe, context.line_drawing.frame_hline);
   } else {
     // This rule follows the window, also when the header's used 80.
-    put_frame(run().settings.colorframe, frame_line(window_width() - 1, run().line_drawing.frame_bottom_tee));
+    put_frame(settings.colorframe, frame_line(context, window_width() - 1, context.line_drawing.frame_bottom_tee));
     new_line();
   }
-  put_text(run().settings.colorxhead, count);
-  put_text(run().settings.colornhead, " files total ");
-  put_number(bytes);
-  put_text(run().settings.colornhead, " bytes, using ");
-  put_number(disk);
-  put_text(run().settings.colornhead, " bytes of disk space.");
+  put_text(settings.colorxhead, count);
+  put_text(settings.colornhead, " files total ");
+  put_number(settings, bytes);
+  put_text(settings.colornhead, " bytes, using ");
+  put_number(settings, disk);
+  put_text(settings.colornhead, " bytes of disk space.");
   new_line();
   display_disk_space(volume);
 }

@@ -8,6 +8,7 @@
 
 #include "core/file_list.h"
 #include "core/volume_info.h"
+#include "listing/context.h"
 
 namespace kova {
 
@@ -40,11 +41,11 @@ struct HeaderPositions {
 };
 
 // The header of the listing of dir on volume; empty: the list has no entry.
-void display_header(const std::string& dir, const VolumeInfo& volume, bool empty);
-void display_footer(const ListTotals& t, const VolumeInfo& volume);
+void display_header(const ListingContext& context, const std::string& dir, const VolumeInfo& volume, bool empty);
+void display_footer(const ListingContext& context, const ListTotals& t, const VolumeInfo& volume);
 
 // length frame_hline characters with mark at the separator positions of
 // the current layout (those within the text).
-std::string frame_line(int length, char mark);
+std::string frame_line(const ListingContext& context, int length, char mark);
 
 }  // namespace kova

@@ -64,7 +64,7 @@ void fill_vertical(const ListingPage& page) {
     for (uint32_t i = 0; i < column_heights[k] && start != nullptr; ++i) start = start->next;
   }
 
-  display_header(page.dir, page.volume, false);
+  display_header(page.context, page.dir, page.volume, false);
   const CellPrinter print = cell_format_of(format).print;
   const CellSource from{page.context, page.dir, &page.list, layout.name_field_width};
   const uint32_t lines = rows + (rem != 0 ? 1 : 0);
@@ -85,14 +85,14 @@ void fill_vertical(const ListingPage& page) {
       }
     }
   }
-  display_footer(page.totals, page.volume);
+  display_footer(page.context, page.totals, page.volume);
 }
 
 void fill_horizontal(const ListingPage& page) {
   const Format format = cell_format(page.context.columns);
   const CellLayout layout = compute_columns(format, listing_width(), page.totals.widest);
   page.context.state.layout = layout;  // the header's and footer's frame marks
-  display_header(page.dir, page.volume, false);
+  display_header(page.context, page.dir, page.volume, false);
   const CellPrinter print = cell_format_of(format).print;
   const CellSource from{page.context, page.dir, &page.list, layout.name_field_width};
   uint32_t on_line = 0;
@@ -106,7 +106,7 @@ void fill_horizontal(const ListingPage& page) {
     }
   }
   if (on_line != 0) new_line();
-  display_footer(page.totals, page.volume);
+  display_footer(page.context, page.totals, page.volume);
 }
 
 void fill_grouped(const ListingPage& page) {
@@ -116,7 +116,7 @@ void fill_grouped(const ListingPage& page) {
     if (entry.ext_len > e_width) e_width = entry.ext_len;
   }
   const uint64_t w = listing_width();
-  display_header(page.dir, page.volume, false);
+  display_header(page.context, page.dir, page.volume, false);
   // The indent of a continued line: "%*s  " of a single blank.
   const std::string indent((e_width > 0 ? e_width : 1) + 2, ' ');
   std::string_view line_ext;
@@ -149,7 +149,7 @@ void fill_grouped(const ListingPage& page) {
     put_field(color, base, text_width(base));
   }
   new_line();
-  display_footer(page.totals, page.volume);
+  display_footer(page.context, page.totals, page.volume);
 }
 
 }  // namespace kova

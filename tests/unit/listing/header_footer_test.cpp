@@ -38,31 +38,31 @@ TEST_F(HeaderFooter, MarksStandOverAndUnderTheSeparators) {
   use_console(80);
   run().listing.layout.cells_per_line = 3;
   run().listing.layout.cell_width = 25;
-  const std::string top = frame_line(79, 'T');
+  const std::string top = frame_line(context(), 79, 'T');
   EXPECT_EQ(top.size(), 79u);
   EXPECT_EQ(top[25], 'T');
   EXPECT_EQ(top[51], 'T');
   EXPECT_EQ(std::count(top.begin(), top.end(), 'T'), 2);
-  display_header(run().specs.spec_dir, run().volume, run().files.empty());
-  display_footer(measure_list(run().files, run().volume.cluster_size), run().volume);
+  display_header(context(), run().specs.spec_dir, run().volume, run().files.empty());
+  display_footer(context(), measure_list(run().files, run().volume.cluster_size), run().volume);
   const auto out = lines(take());
   EXPECT_EQ(out[0], std::string(79, '*'));
   EXPECT_EQ(out[2], top);
-  EXPECT_EQ(out[3], frame_line(79, 'B'));
+  EXPECT_EQ(out[3], frame_line(context(), 79, 'B'));
   EXPECT_EQ(out[3][51], 'B');
 }
 
 TEST_F(HeaderFooter, NoMarksForOneCellOrBeforeAnyLayout) {
   run().listing.layout.cells_per_line = 1;
   run().listing.layout.cell_width = 79;
-  EXPECT_EQ(frame_line(80, 'T'), std::string(80, '='));
+  EXPECT_EQ(frame_line(context(), 80, 'T'), std::string(80, '='));
   run().listing.layout.cells_per_line = 0;
   run().listing.layout.cell_width = 0;
-  EXPECT_EQ(frame_line(80, 'T'), std::string(80, '='));
+  EXPECT_EQ(frame_line(context(), 80, 'T'), std::string(80, '='));
   run().listing.layout.cells_per_line = 40;
   run().listing.layout.cell_width = 1;
-  EXPECT_EQ(frame_line(10, 'T'), "=T=T=T=T=T") << "marks beyond the text are left out";
-  EXPECT_EQ(frame_line(-5, 'T'), "");
+  EXPECT_EQ(frame_line(context(), 10, 'T'), "=T=T=T=T=T") << "marks beyond the text are left out";
+  EXPECT_EQ(frame_line(context(), -5, 'T'), "");
 }
 
 TEST_F(HeaderFooter, FrameLinesWiderThanTheWorkBufferAreBuiltWhole) {
@@ -71,8 +71,8 @@ TEST_F(HeaderFooter, FrameLinesWiderThanTheWorkBufferAreBuiltWhole) {
   use_console(2000);
   run().columns = 6;
   run().listing.layout = compute_columns(Format::kSix, listing_width(), measure_list(run().files, 0).widest);
-  display_header(run().specs.spec_dir, run().volume, run().files.empty());
-  display_footer(measure_list(run().files, run().volume.cluster_size), run().volume);
+  display_header(context(), run().specs.spec_dir, run().volume, run().files.empty());
+  display_footer(context(), measure_list(run().files, run().volume.cluster_size), run().volume);
   const auto out = lines(take());
   EXPECT_EQ(out[2].size(), 1999u);
   EXPECT_EQ(out[3].size(), 1999u);
@@ -82,23 +82,23 @@ TEST_F(HeaderFooter, FrameLinesWiderThanTheWorkBufferAreBuiltWhole) {
 TEST_F(HeaderFooter, DirectoryOf43StaysOn44MovesTheLabel) {
   add("x");
   run().specs.spec_dir = "C:\\" + std::string(39, 'd') + "\\";  // 43 characters
-  display_header(run().specs.spec_dir, run().volume, run().files.empty());
+  display_header(context(), run().specs.spec_dir, run().volume, run().files.empty());
   auto out = lines(take());
   EXPECT_EQ(out[1], "Directory of " + run().specs.spec_dir + " Volume label is DATA");
   run().specs.spec_dir = "C:\\" + std::string(40, 'd') + "\\";  // 44
-  display_header(run().specs.spec_dir, run().volume, run().files.empty());
+  display_header(context(), run().specs.spec_dir, run().volume, run().files.empty());
   out = lines(take());
   EXPECT_EQ(out[1], "Directory of " + run().specs.spec_dir + " ");
   EXPECT_EQ(out[2], "Volume label is DATA");
   run().specs.spec_dir = "C:\\";
-  display_header(run().specs.spec_dir, run().volume, run().files.empty());
+  display_header(context(), run().specs.spec_dir, run().volume, run().files.empty());
   EXPECT_EQ(lines(take())[1], "Directory of C:\\" + std::string(35, ' ') + " Volume label is DATA");
 }
 
 TEST_F(HeaderFooter, RedirectedRulesHeaderIs80TheOthersFollowTheWindow) {
   add("x");
-  display_header(run().specs.spec_dir, run().volume, run().files.empty());
-  display_footer(measure_list(run().files, run().volume.cluster_size), run().volume);
+  display_header(context(), run().specs.spec_dir, run().volume, run().files.empty());
+  display_footer(context(), measure_list(run().files, run().volume.cluster_size), run().volume);
   const auto out = lines(take());
   EXPECT_EQ(out[0], "") << "asterisks: window width 1 less one";
   EXPECT_EQ(out[2], std::string(80, '='));
@@ -114,7 +114,7 @@ TEST_F(HeaderFooter, DiskSpaceRoundsEachFileUpToWholeClusters) {
   EXPECT_EQ(measure_list(run().files, 4096).disk, 0u + 4096 + 4096 + 8192);
   EXPECT_EQ(measure_list(run().files, 512).disk, 0u + 512 + 4096 + 4608);
   run().volume.cluster_size = 4096;
-  display_footer(measure_list(run().files, run().volume.cluster_size), run().volume);
+  display_footer(context(), measure_list(run().files, run().volume.cluster_size), run().volume);
   const auto out = lines(take());
   EXPECT_EQ(out[1], "5 files total 8,194 bytes, using 16,384 bytes of disk space.");
   EXPECT_EQ(out[2], "Disk capacity = 1,000,000 bytes; Free disk space = 250,000 bytes");
@@ -130,7 +130,7 @@ TEST_F(HeaderFooter, TotalsPast2To64StopAtTheLargestValue) {
   EXPECT_EQ(t.bytes, UINT64_MAX);
   EXPECT_EQ(t.disk, UINT64_MAX);
   run().volume.cluster_size = 4096;
-  display_footer(t, run().volume);
+  display_footer(context(), t, run().volume);
   EXPECT_EQ(lines(take())[1],
             "3 files total 18,446,744,073,709,551,615 bytes, using 18,446,744,073,709,551,615 bytes of disk space.");
 }
@@ -147,9 +147,9 @@ TEST_F(HeaderFooter, EmptyGroupFullForm) {
 TEST_F(HeaderFooter, MinimizedFirstHeader38LaterOnes49AndOneLineFooter) {
   run().settings.minimize = 1;
   add("a", 5000);
-  display_header(run().specs.spec_dir, run().volume, run().files.empty());
-  display_header(run().specs.spec_dir, run().volume, run().files.empty());
-  display_footer(measure_list(run().files, run().volume.cluster_size), run().volume);
+  display_header(context(), run().specs.spec_dir, run().volume, run().files.empty());
+  display_header(context(), run().specs.spec_dir, run().volume, run().files.empty());
+  display_footer(context(), measure_list(run().files, run().volume.cluster_size), run().volume);
   const auto out = lines(take());
   EXPECT_EQ(out[0], "C:\\WORK\\" + std::string(30, ' ') + "   Volume label is DATA");
   // 8 + 41 + 3 = column 52, which is L - 28 for the redirected L of 80.
@@ -163,10 +163,10 @@ TEST_F(HeaderFooter, MinimizedLabelLeftOutWhenTheCursorIsAlreadyFar) {
   const std::string shown = "C:\\" + std::string(44, 'd') + "\\";  // 48 + 3: column 51
   const std::string left_out = "C:\\" + std::string(45, 'd') + "\\";  // 49 + 3: column 52
   run().specs.spec_dir = shown;
-  display_header(run().specs.spec_dir, run().volume, run().files.empty());
+  display_header(context(), run().specs.spec_dir, run().volume, run().files.empty());
   run().specs.spec_dir = left_out;
   run().listing.header_count = 0;
-  display_header(run().specs.spec_dir, run().volume, run().files.empty());
+  display_header(context(), run().specs.spec_dir, run().volume, run().files.empty());
   const auto out = lines(take());
   EXPECT_EQ(out[0], shown + "   Volume label is DATA");
   EXPECT_EQ(out[1], left_out + "   ");
