@@ -1,5 +1,6 @@
 #include "listing/name_list.h"
 
+#include <bit>
 #include <cstring>
 
 #include "core/worker_pool.h"
@@ -8,11 +9,19 @@
 namespace kova {
 
 uint64_t folded_prefix(std::string_view text) {
-  unsigned char bytes[8] = {};
-  if (!text.empty()) std::memcpy(bytes, text.data(), text.size() < 8 ? text.size() : 8);
-  uint64_t key = 0;
-  for (unsigned char c : bytes) key = (key << 8) | (c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
-  return key;
+  uint64_t x = 0;
+  if (!text.empty()) std::memcpy(&x, text.data(), text.size() < 8 ? text.size() : 8);
+  // All 8 bytes at once: a byte below 0x80 whose low 7 bits lie in A-Z
+  // gets 0x20 added; no sum carries into the next byte.
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr uint64_t kHigh = 0x8080808080808080ULL;
+  const uint64_t low7 = x & ~kHigh;
+  const uint64_t from_a = low7 + (0x80 - 'A') * kOnes;
+  const uint64_t past_z = low7 + (0x80 - 'Z' - 1) * kOnes;
+  x |= (from_a & ~past_z & ~x & kHigh) >> 2;
+  // The first byte the most significant.
+  if constexpr (std::endian::native == std::endian::little) x = __builtin_bswap64(x);
+  return x;
 }
 
 std::string_view name_extension(std::string_view name) {
@@ -45,15 +54,21 @@ void NameList::add(std::string_view name, bool dir) {
   uint64_t* rec = &chunks_.back()[count_ % kChunk * stride_];
   const uint64_t len = name.size() < name_ref::kLenMax ? name.size() : name_ref::kLenMax;
   rec[stride_ - 1] = (store_.add(name) << name_ref::kAtShift) | (len << name_ref::kLenShift) | (dir ? name_ref::kDir : 0);
+  uint64_t keys[2] = {0, 0};
   if (order_.key == SortKey::kExtension) {
-    rec[0] = folded_prefix(name_extension(name));
-    rec[1] = folded_prefix(name);
-  } else {
-    rec[0] = order_.key == SortKey::kName ? folded_prefix(name) : 0;
+    keys[0] = folded_prefix(name_extension(name));
+    keys[1] = folded_prefix(name);
+  } else if (order_.key == SortKey::kName) {
+    keys[0] = folded_prefix(name);
   }
+  // The keys are marked from registers: the marks may alias any memory,
+  // the record included.
   uint8_t* seen = seen_.data();
   for (size_t w = 0; w + 1 < stride_; ++w) {
-    for (int b = 0; b < 8; ++b) seen[(w * 8 + static_cast<size_t>(b)) * 256 + ((rec[w] >> (56 - 8 * b)) & 0xFF)] = 1;
+    const uint64_t k = keys[w];
+    rec[w] = k;
+    for (size_t b = 0; b < 8; ++b) seen[b * 256 + ((k >> (56 - 8 * b)) & 0xFF)] = 1;
+    seen += 8 * 256;
   }
   ++count_;
   ++kept_;

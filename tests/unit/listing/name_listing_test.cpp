@@ -177,7 +177,9 @@ TEST(NameListing, LargeListsSortAsTheRecords) {
     seed = seed * 1103515245u + 12345u;
     return (seed >> 8) % n;
   };
-  static const char kChars[] = "aAbBzZ09._-~ \x7f\x80\xc3\xa9\xff";
+  // The letters at both ends of the alphabet and the bytes just beside
+  // them, which no case folding may touch.
+  static const char kChars[] = "aAbBzZ@[`{09._-~ \x7f\x80\xc1\xda\xe1\xfa\xc3\xa9\xff";
   const auto make = [&](size_t count, const std::string& prefix) {
     std::vector<std::pair<std::string, bool>> v;
     for (size_t i = 0; i < count; ++i) {
