@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "core/run_state.h"
+#include "core/color_rules.h"
+#include "core/exclusion_list.h"
+#include "core/settings.h"
 
 namespace kova {
 
@@ -36,11 +38,12 @@ int read_config_if_trusted(const std::string& path, std::string& distrust, const
 // forms.
 void parse_ext_color_rule(const std::string& line, ColorRules& colors);
 
-// Writes the default file to path, whole or not at all; reports a failure
+// Writes the default file (with the values of settings) to path, whole or not at all; reports a failure
 // on screen. An existing file is never replaced: open_error, why
 // read_config could not open it, is what the report then gives.
 // folder_error: the system error of making the file's folder, when that
 // failed.
-void write_default_config(const std::string& path, int open_error, uint32_t folder_error = 0);
+void write_default_config(const Settings& settings, const std::string& path, int open_error,
+                          uint32_t folder_error = 0);
 
 }  // namespace kova

@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "config/config_file.h"
-#include "core/run_state.h"
 #include "platform/file_system.h"
 #include "platform/platform.h"
 #include "util/wildcard.h"

@@ -8,7 +8,6 @@
 
 #include "config/config_file.h"
 #include "console/messages.h"
-#include "core/run_state.h"
 #include "diag/error_text.h"
 #include "platform/file_system.h"
 #include "platform/platform.h"
@@ -37,8 +36,7 @@ std::string keyed(const char* key, uint8_t value, const char* rest = "") {
   return std::string(key) + "=" + std::to_string(value) + rest + "\n";
 }
 
-std::string default_text() {
-  const Settings& s = run().settings;
+std::string default_text(const Settings& s) {
   std::string t;
   t += "; Default configuration file for KOVA32.EXE\n";
   t += "; This file was generated automatically by KOVA, \n";
@@ -105,7 +103,7 @@ void report_failure(const std::string& path, uint32_t error) {
 
 }  // namespace
 
-void write_default_config(const std::string& path, int open_error, uint32_t folder_error) {
+void write_default_config(const Settings& settings, const std::string& path, int open_error, uint32_t folder_error) {
   auto& fs = platform::fs();
   // Only a file that could not be opened brings us here; if it is there all
   // the same (unreadable, say), it is the user's and stays as it is. A name
@@ -125,7 +123,7 @@ void write_default_config(const std::string& path, int open_error, uint32_t fold
   }
   // Whole or not at all: a file cut short by a full disk would be taken
   // for the user's own on every later run, and the built-in colours lost.
-  const platform::Status made = fs.create_new_text_file(path, default_text());
+  const platform::Status made = fs.create_new_text_file(path, default_text(settings));
   if (!made) report_failure(path, made.error());
 }
 

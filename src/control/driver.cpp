@@ -140,7 +140,7 @@ void read_configuration() {
       if (cut == std::string::npos) break;
     }
   }
-  write_default_config(run().ini_write_path, open_error, folder_error);
+  write_default_config(run().settings, run().ini_write_path, open_error, folder_error);
   read_config(run().ini_write_path, into);
 }
 
