@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,7 +11,7 @@
 #include "platform/errors.h"
 #include "platform/file_system.h"
 #include "platform/platform.h"
-#include "util/parallel_for.h"
+#include "util/thread_pool.h"
 #include "util/wildcard.h"
 
 namespace kova {
@@ -80,38 +81,103 @@ file_entry* make_record(const FindData& d, const ReadOptions& options, FileList&
   return e;
 }
 
-// The status calls of a search that read the names first: on the pool for
-// a folder large enough to gain from it, else one after another. Each
-// record gets its own cache line, so the workers never share one.
-void read_statuses(const platform::DirSearch& search, const std::vector<file_entry*>& records,
-                   const ReadOptions& options) {
-  const FileTime fdate = options.file_time;
-  size_t done = 0;
-  bool slow = false;
-  if (options.pool != nullptr && !options.pool->single() && records.size() > 2 * kProbeCalls) {
-    const auto start = std::chrono::steady_clock::now();
-    for (; done < kProbeCalls; ++done) apply_status(search, *records[done], fdate);
-    slow = std::chrono::steady_clock::now() - start > kSlowCall * kProbeCalls;
+// The status calls of a search that read the names first, handed to the
+// pool in chunks while the names still arrive, so that they overlap the
+// directory read: once the folder has shown itself large enough to gain
+// from the pool (2 * kEntriesPerWorker names), or slow enough (the first
+// kProbeCalls calls, timed on this thread). A smaller folder, or a run of
+// one thread, has them made here at the end. Each record has its own cache
+// line, so the workers never share one.
+class StatusFeed {
+ public:
+  StatusFeed(const platform::DirSearch& search, const ReadOptions& options)
+      : search_(search), shown_(options.file_time), workers_(options.pool) {
+    if (workers_ != nullptr && workers_->single()) workers_ = nullptr;
   }
-  const size_t left = records.size() - done;
-  const size_t chunk = slow ? kSlowChunk : kStatusChunk;
-  const size_t useful = left / (slow ? kSlowChunk : kEntriesPerWorker);
-  // The run's pool is started (and the CPUs counted) only for a folder
-  // large enough to use it; a smaller one uses fewer of its workers.
-  ThreadPool* pool = useful > 1 && options.pool != nullptr ? options.pool->pool() : nullptr;
-  if (pool != nullptr) {
-    const unsigned workers = useful < pool->size() ? static_cast<unsigned>(useful) : pool->size();
-    parallel_for(
-        *pool, left, chunk,
-        [&](size_t begin, size_t end) {
-          for (size_t i = done + begin; i < done + end; ++i) apply_status(search, *records[i], fdate);
-        },
-        workers);
-    return;
+  StatusFeed(const StatusFeed&) = delete;
+  StatusFeed& operator=(const StatusFeed&) = delete;
+  // Wait for what is out on the pool even when the read ends by an
+  // exception: the tasks point at this feed's search and records.
+  ~StatusFeed() {
+    if (pool_ != nullptr) wait_quietly();
   }
-  // No pool (one thread, or none to be had): the main thread reads them all.
-  for (size_t i = done; i < records.size(); ++i) apply_status(search, *records[i], fdate);
-}
+
+  void add(file_entry* e) {
+    waiting_.push_back(e);
+    ++seen_;
+    if (pool_ != nullptr) {
+      if (waiting_.size() - sent_ >= chunk_) send();
+    } else if (workers_ != nullptr) {
+      consider();
+    }
+  }
+
+  // Every record has its status when this returns.
+  void finish() {
+    if (pool_ != nullptr) {
+      send();
+      wait();
+      return;
+    }
+    for (size_t i = sent_; i < waiting_.size(); ++i) apply_status(search_, *waiting_[i], shown_);
+    waiting_.clear();
+    sent_ = 0;
+  }
+
+ private:
+  void consider() {
+    if (!probed_ && seen_ == 2 * kProbeCalls) {
+      const auto start = std::chrono::steady_clock::now();
+      for (; sent_ < kProbeCalls; ++sent_) apply_status(search_, *waiting_[sent_], shown_);
+      slow_ = std::chrono::steady_clock::now() - start > kSlowCall * kProbeCalls;
+      probed_ = true;
+    }
+    if (!probed_ || !(slow_ || seen_ >= 2 * kEntriesPerWorker)) return;
+    // The run's pool is started (and the CPUs counted) only now.
+    pool_ = workers_->pool();
+    workers_ = nullptr;
+    if (pool_ == nullptr) return;  // none to be had: this thread makes them all
+    chunk_ = slow_ ? kSlowChunk : kStatusChunk;
+    send();
+  }
+
+  // The records not yet sent, as tasks of at most chunk_ each.
+  void send() {
+    std::vector<ThreadPool::Task> tasks;
+    while (sent_ < waiting_.size()) {
+      const size_t end = std::min(waiting_.size(), sent_ + chunk_);
+      auto chunk = std::make_shared<std::vector<file_entry*>>(waiting_.begin() + static_cast<ptrdiff_t>(sent_),
+                                                              waiting_.begin() + static_cast<ptrdiff_t>(end));
+      tasks.emplace_back([this, chunk](unsigned) {
+        for (file_entry* e : *chunk) apply_status(search_, *e, shown_);
+      });
+      sent_ = end;
+    }
+    pool_->submit_all(tasks);
+  }
+
+  void wait() {
+    while (!pool_->wait_idle_for(std::chrono::milliseconds(1000))) {
+    }
+  }
+  void wait_quietly() {
+    try {
+      wait();
+    } catch (...) {
+    }
+  }
+
+  const platform::DirSearch& search_;
+  FileTime shown_;
+  WorkerPool* workers_;           // until the pool is chosen or refused
+  ThreadPool* pool_ = nullptr;    // once chosen
+  std::vector<file_entry*> waiting_;
+  size_t sent_ = 0;               // waiting_[0, sent_) are done or on the pool
+  size_t seen_ = 0;
+  size_t chunk_ = kStatusChunk;
+  bool probed_ = false;
+  bool slow_ = false;
+};
 
 // Names first, then the status of those that wait for it (every one of a
 // search that defers_status, else the status_pending ones), then the same
@@ -122,7 +188,7 @@ ReadResult read_deferred(platform::DirSearch& search, const ReadOptions& options
   ReadResult result;
   const bool every = search.defers_status();
   std::vector<file_entry*> records;
-  std::vector<file_entry*> waiting;
+  StatusFeed feed(search, options);
   std::vector<bool> wide;
   FindData d;
   for (bool more = first != nullptr || search.next(d); more; more = search.next(d)) {
@@ -133,14 +199,14 @@ ReadResult read_deferred(platform::DirSearch& search, const ReadOptions& options
     if ((pending || (r.attributes & platform::kAttrDirectory) != 0) && (r.name == "." || r.name == "..")) continue;
     file_entry* e = make_record(r, options, list);
     if (pending) {
-      waiting.push_back(e);
+      feed.add(e);
     } else {
       take_status(*e, r, options.file_time);
     }
     records.push_back(e);
     wide.push_back(r.wide_first);
   }
-  read_statuses(search, waiting, options);
+  feed.finish();
   for (size_t i = 0; i < records.size(); ++i) {
     file_entry* e = records[i];
     if (!accept(e->attrib, e->filename(), options)) continue;
