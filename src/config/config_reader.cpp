@@ -101,7 +101,7 @@ void parse_setting(Settings& settings, const std::string& config_line) {
   if (eq == std::string::npos) return;
   const std::string_view key = std::string_view(config_line).substr(0, eq);
   for (const config_key* k = config_keys; k->field != nullptr; ++k) {
-    if (wildcard_match(key, k->name) == 1) {
+    if (wildcard_match(key, k->name)) {
       settings.*(k->field) = config_number(config_line.c_str() + eq + 1);
       return;
     }

@@ -59,7 +59,7 @@ PatternParts split_pattern(std::string_view pattern) {
 bool duplicate_specs(std::string_view a, std::string_view b) {
   const PatternParts pa = split_pattern(a.substr(run().specs.spec_dir_len));
   const PatternParts pb = split_pattern(b.substr(run().specs.spec_dir_len));
-  return wildcard_match(pa.name, pb.name) == 1 && wildcard_match(pa.ext, pb.ext) == 1;
+  return wildcard_match(pa.name, pb.name) && wildcard_match(pa.ext, pb.ext);
 }
 
 void drop_duplicates() {

@@ -10,7 +10,7 @@ void apply_exclusions(FileList& list, const ExclusionList& exclusions) {
   for (int32_t p = 0; p < exclusions.count; ++p) {
     const std::string_view pattern = exclusions.pattern(p);
     list.remove_if([&](const file_entry& e) {
-      return wildcard_match(e.ext(), pattern) == 1;
+      return wildcard_match(e.ext(), pattern);
     });
   }
 }

@@ -41,7 +41,7 @@ bool excluded(std::string_view name, const ExclusionList& exclusions) {
   if (exclusions.count == 0) return false;
   const std::string_view ext = name_extension(name);
   for (int32_t p = 0; p < exclusions.count; ++p) {
-    if (wildcard_match(ext, exclusions.pattern(p)) == 1) return true;
+    if (wildcard_match(ext, exclusions.pattern(p))) return true;
   }
   return false;
 }

@@ -236,7 +236,7 @@ ReadOptions read_options(const Settings& settings, const ColorRules& rules) {
 void assign_ext_color(file_entry& e, const ColorRules& rules, uint8_t default_color) {
   const std::string_view ext = e.ext();
   for (uint32_t i = 0; i < rules.ext_rule_count; ++i) {
-    if (wildcard_match(ext, rules.ext_color_rules[i].pattern) == 1) {
+    if (wildcard_match(ext, rules.ext_color_rules[i].pattern)) {
       e.ext_color = rules.ext_color_rules[i].color;
       return;
     }
