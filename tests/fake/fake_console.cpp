@@ -22,6 +22,19 @@ void FakeConsole::attach(int cols, int rows, uint16_t start_attr, int buffer_row
   cursor_ = platform::Coord{};
 }
 
+void FakeConsole::resize(int cols, int rows) {
+  std::vector<Cell> cells(static_cast<size_t>(cols * rows), Cell{' ', start_attr_, {}});
+  for (int r = 0; r < rows && r < rows_; ++r) {
+    for (int c = 0; c < cols && c < cols_; ++c) cells[static_cast<size_t>(r * cols + c)] = *at(c, r);
+  }
+  cells_ = std::move(cells);
+  cols_ = cols;
+  rows_ = window_rows_ = rows;
+  if (cursor_.x >= cols) cursor_.x = static_cast<int16_t>(cols - 1);
+  if (cursor_.y >= rows) cursor_.y = static_cast<int16_t>(rows - 1);
+  changed_ = true;
+}
+
 Cell* FakeConsole::at(int col, int row) {
   if (col < 0 || row < 0 || col >= cols_ || row >= rows_) return nullptr;
   return &cells_[static_cast<size_t>(row * cols_ + col)];

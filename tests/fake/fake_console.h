@@ -31,6 +31,15 @@ class FakeConsole final : public platform::Console {
   // rows). Until attach() standard output is a file.
   void attach(int cols, int rows, uint16_t start_attr = 7, int buffer_rows = 0);
   bool attached() const { return attached_; }
+  // The window becomes cols x rows, as when the user resizes a terminal
+  // that does not reflow: each row keeps what it held, cut at the new
+  // width; the cursor stays within; screen_changed() says so once.
+  void resize(int cols, int rows);
+  bool screen_changed() override {
+    const bool was = changed_;
+    changed_ = false;
+    return was;
+  }
 
   std::string row_text(int row) const;  // the characters of one row
   const Cell& cell(int col, int row) const;
@@ -92,6 +101,7 @@ class FakeConsole final : public platform::Console {
   void put_cell(Cell c);
   void next_row();
   bool attached_ = false;
+  bool changed_ = false;
   int cols_ = 0;
   int rows_ = 0;         // buffer rows
   int window_rows_ = 0;
