@@ -77,8 +77,7 @@ void parse_rule_list(ColorRules& colors, const std::string& config_line, size_t 
   for (;;) {
     if (colors.ext_rule_count >= kMaxExtRules) return;
     const size_t comma = config_line.find(',', start);
-    const std::string item =
-        config_line.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    const std::string item = config_line.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
     if (!item.empty() && item[0] == '.') {
       if (item.size() <= kPatternMax) add_rule(colors, color, item);
     } else if (item.size() < kPatternMax) {

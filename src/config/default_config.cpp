@@ -22,10 +22,9 @@ struct ext_color_pair {
 };
 
 const ext_color_pair default_ext_colors[] = {
-    {".1ST", 2},  {".ARC", 14}, {".ASM", 3},  {".BAS", 3}, {".BAT", 4},  {".C", 3},
-    {".COM", 12}, {".CPP", 3},  {".DOC", 2},  {".EXE", 12}, {".H", 13},  {".HEX", 13},
-    {".HPP", 3},  {".INC", 13}, {".LIB", 13}, {".LST", 10}, {".MAP", 5}, {".ME", 2},
-    {".NOW", 2},  {".OBJ", 13}, {".PAS", 3},  {".TXT", 2},
+    {".1ST", 2}, {".ARC", 14}, {".ASM", 3}, {".BAS", 3},  {".BAT", 4}, {".C", 3},    {".COM", 12}, {".CPP", 3},
+    {".DOC", 2}, {".EXE", 12}, {".H", 13},  {".HEX", 13}, {".HPP", 3}, {".INC", 13}, {".LIB", 13}, {".LST", 10},
+    {".MAP", 5}, {".ME", 2},   {".NOW", 2}, {".OBJ", 13}, {".PAS", 3}, {".TXT", 2},
 };
 
 const uint8_t default_level_colors[] = {3, 4, 5, 6, 7, 8, 9, 10, 3, 4, 5, 6, 7, 8, 9, 10, 3, 4, 5, 6};
@@ -60,8 +59,7 @@ std::string default_text(const Settings& s) {
   t += keyed("low_ascii", s.low_ascii);
   t += keyed("color", s.color);
   t += keyed("showSHRfiles", s.showSHRfiles, "  ; use diff attrib for S/H/R files");
-  t += keyed("fdate_option", s.fdate_option,
-             "  ; 0=LastWriteTime (default), 1=LastAccessTime, 2=CreationTime");
+  t += keyed("fdate_option", s.fdate_option, "  ; 0=LastWriteTime (default), 1=LastAccessTime, 2=CreationTime");
   t += "\n";
   t += "global display colors.\n";
   t += "All colors can be decimal or hex (preceded by 0x)\n";

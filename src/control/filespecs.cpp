@@ -13,9 +13,7 @@ namespace {
 // (UTF-16 code units on Windows, where a path is UTF-8 inside).
 bool fits(const std::string& s) { return platform::fs().open_path_length(s) < platform::fs().max_path(); }
 
-void remove_quotes(std::string& text) {
-  std::erase(text, '"');
-}
+void remove_quotes(std::string& text) { std::erase(text, '"'); }
 
 // The folder a full path's last element lies in. A network path is left
 // to the search, which alone can tell a share from a folder.

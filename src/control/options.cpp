@@ -19,7 +19,8 @@ namespace {
 std::string limited(const char* text, size_t max, const char* what) {
   const size_t n = std::strlen(text);
   if (n > max) {
-    fail_with(ExitStatus::kInvalidSpec, std::string(what) + " too long (at most " + std::to_string(max) + " characters)");
+    fail_with(ExitStatus::kInvalidSpec,
+              std::string(what) + " too long (at most " + std::to_string(max) + " characters)");
   }
   return std::string(text, n);
 }
@@ -130,15 +131,9 @@ void parse_option_token(const char* token) {
         parse_letters(token + 1);
       }
       break;
-    case '[':
-      run().batch_prefix = limited(token + 1, kBatchTextMax, "Batch prefix");
-      break;
-    case ']':
-      run().batch_suffix = limited(token + 1, kBatchTextMax, "Batch suffix");
-      break;
-    default:
-      add_filespec(limited(token, kTokenTextMax, "Filespec"));
-      break;
+    case '[': run().batch_prefix = limited(token + 1, kBatchTextMax, "Batch prefix"); break;
+    case ']': run().batch_suffix = limited(token + 1, kBatchTextMax, "Batch suffix"); break;
+    default: add_filespec(limited(token, kTokenTextMax, "Filespec")); break;
   }
 }
 
@@ -204,7 +199,7 @@ void finalize_options() {
     run().line_drawing = LineDrawing{'=', '|', '+', '+', '+'};
   } else {
     run().line_drawing = LineDrawing{static_cast<char>(205), static_cast<char>(179), static_cast<char>(209),
-                               static_cast<char>(207), static_cast<char>(216)};
+                                     static_cast<char>(207), static_cast<char>(216)};
   }
 }
 

@@ -21,8 +21,7 @@ namespace kova {
 
 namespace {
 
-constexpr std::string_view kTitle =
-    "                               Disk Drive Summary                              \n";
+constexpr std::string_view kTitle = "                               Disk Drive Summary                              \n";
 constexpr std::string_view kFreeTitles =
     "   file sys      total space          free space     [Cluster Size] UNC path \n";
 constexpr std::string_view kUsedTitles =
@@ -89,20 +88,13 @@ void put_sizes(uint8_t attr, std::string_view fs_name, uint64_t total, uint64_t 
 
 std::string_view type_name(uint32_t type, const std::string& root) {
   switch (type) {
-    case platform::kDriveNoRootDir:
-      return "NoRootDir";
-    case platform::kDriveRemovable:
-      return "removable";
-    case platform::kDriveFixed:
-      return "fixed";
-    case platform::kDriveRemote:
-      return "remote";
-    case platform::kDriveCdrom:
-      return optical_media_name(root);
-    case platform::kDriveRamdisk:
-      return "ramdisk";
-    default:
-      return "unknown";
+    case platform::kDriveNoRootDir: return "NoRootDir";
+    case platform::kDriveRemovable: return "removable";
+    case platform::kDriveFixed: return "fixed";
+    case platform::kDriveRemote: return "remote";
+    case platform::kDriveCdrom: return optical_media_name(root);
+    case platform::kDriveRamdisk: return "ramdisk";
+    default: return "unknown";
   }
 }
 

@@ -14,10 +14,10 @@ struct MediaProfile {
 
 // Searched from the top; the row of 0 ends it and names everything else.
 constexpr MediaProfile kMediaProfiles[] = {
-    {0x08, "CDROM"},     {0x09, "CDR"},        {0x0A, "CDRW"},      {0x10, "DVDROM"},    {0x11, "DVDR"},
-    {0x12, "DVDRAM"},    {0x13, "DVD-RWOvr"},  {0x14, "DVD-RWSeq"}, {0x15, "DVD-R_DL"},  {0x16, "DVD-R_DL"},
-    {0x1A, "DVD+RW"},    {0x1B, "DVD+R"},      {0x2A, "DVD+RW_DL"}, {0x2B, "DVD+R_DL"},  {0x40, "BluRayRom"},
-    {0x41, "BluRayBDR"}, {0x42, "BluRayRRM"},  {0x43, "BluRayRE"},  {0x50, "HDDVDROM"},  {0x51, "HDDVDR"},
+    {0x08, "CDROM"},     {0x09, "CDR"},       {0x0A, "CDRW"},      {0x10, "DVDROM"},   {0x11, "DVDR"},
+    {0x12, "DVDRAM"},    {0x13, "DVD-RWOvr"}, {0x14, "DVD-RWSeq"}, {0x15, "DVD-R_DL"}, {0x16, "DVD-R_DL"},
+    {0x1A, "DVD+RW"},    {0x1B, "DVD+R"},     {0x2A, "DVD+RW_DL"}, {0x2B, "DVD+R_DL"}, {0x40, "BluRayRom"},
+    {0x41, "BluRayBDR"}, {0x42, "BluRayRRM"}, {0x43, "BluRayRE"},  {0x50, "HDDVDROM"}, {0x51, "HDDVDR"},
     {0x52, "HDDVDRAM"},  {0, "Unknown"},
 };
 

@@ -16,7 +16,7 @@
 namespace kova {
 
 const std::array<const char*, 12> month_names = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+                                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 namespace {
 
@@ -119,8 +119,8 @@ SizeField size_field_2col(uint64_t size, SizeUnit unit) {
       uint64_t bytes;
       char letter;
     };
-    static constexpr Unit kUnits[] = {{1000000ULL, 'M'}, {1000000000ULL, 'G'}, {1000000000000ULL, 'T'},
-                                      {1000000000000000ULL, 'P'}};
+    static constexpr Unit kUnits[] = {
+        {1000000ULL, 'M'}, {1000000000ULL, 'G'}, {1000000000000ULL, 'T'}, {1000000000000000ULL, 'P'}};
     for (const Unit& u : kUnits) {
       const uint64_t scaled = size / u.bytes;
       if (scaled <= 99999 || u.letter == 'P') return {size_text(scaled, 5), u.letter};
@@ -141,8 +141,8 @@ std::string attribute_field(uint16_t attrib, bool long_attr) {
     uint16_t bit;
     char ch;
   };
-  static constexpr Letter kLetters[] = {{platform::kAttrArchive, 'a'}, {platform::kAttrDirectory, 'd'},
-                                        {platform::kAttrSystem, 's'},  {platform::kAttrHidden, 'h'},
+  static constexpr Letter kLetters[] = {{platform::kAttrArchive, 'a'},  {platform::kAttrDirectory, 'd'},
+                                        {platform::kAttrSystem, 's'},   {platform::kAttrHidden, 'h'},
                                         {platform::kAttrReadOnly, 'r'}, {platform::kAttrReparse, 'l'}};
   std::string s;
   for (const Letter& l : kLetters) s += (attrib & l.bit) != 0 ? l.ch : '_';

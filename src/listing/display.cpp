@@ -3,8 +3,8 @@
 #include <string>
 
 #include "console/output.h"
-#include "listing/cells.h"
 #include "core/file_list.h"
+#include "listing/cells.h"
 #include "listing/header_footer.h"
 #include "listing/layout.h"
 

@@ -4,11 +4,11 @@
 
 #include "console/capacity_line.h"
 #include "console/output.h"
-#include "listing/cells.h"
 #include "core/file_list.h"
+#include "listing/cells.h"
 #include "listing/layout.h"
-#include "util/saturating.h"
 #include "util/decimal.h"
+#include "util/saturating.h"
 
 namespace kova {
 

@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "console/output.h"
+#include "core/file_list.h"
 #include "listing/cell_format.h"
 #include "listing/cells.h"
-#include "core/file_list.h"
 #include "listing/header_footer.h"
 #include "util/ascii.h"
 

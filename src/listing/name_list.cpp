@@ -53,7 +53,8 @@ void NameList::add(std::string_view name, bool dir) {
   if (count_ % kChunk == 0) chunks_.push_back(std::make_unique_for_overwrite<uint64_t[]>(kChunk * stride_));
   uint64_t* rec = &chunks_.back()[count_ % kChunk * stride_];
   const uint64_t len = name.size() < name_ref::kLenMax ? name.size() : name_ref::kLenMax;
-  rec[stride_ - 1] = (store_.add(name) << name_ref::kAtShift) | (len << name_ref::kLenShift) | (dir ? name_ref::kDir : 0);
+  rec[stride_ - 1] =
+      (store_.add(name) << name_ref::kAtShift) | (len << name_ref::kLenShift) | (dir ? name_ref::kDir : 0);
   uint64_t keys[2] = {0, 0};
   if (order_.key == SortKey::kExtension) {
     keys[0] = folded_prefix(name_extension(name));
@@ -115,7 +116,9 @@ void NameList::sort_as(ThreadPool* pool) {
   // Folders first is a stable split ahead of the sort, each part then
   // sorted alone.
   const int parts = order.dir_first ? 2 : 1;
-  const auto part_of = [&order](const uint64_t* rec) { return order.dir_first && (rec[W] & name_ref::kDir) == 0 ? 1 : 0; };
+  const auto part_of = [&order](const uint64_t* rec) {
+    return order.dir_first && (rec[W] & name_ref::kDir) == 0 ? 1 : 0;
+  };
   if (order.key == SortKey::kNone || total < kTopDigitMin) {
     size_t at[2] = {0, dirs};
     for (size_t c = 0; c < chunks_.size(); ++c) {
@@ -136,7 +139,8 @@ void NameList::sort_as(ThreadPool* pool) {
     const size_t buckets = digit.buckets;
     std::vector<size_t> fill(static_cast<size_t>(parts) * buckets);
     for (size_t c = 0; c < chunks_.size(); ++c) {
-      each_kept(c, [&](const uint64_t* rec) { ++fill[static_cast<size_t>(part_of(rec)) * buckets + digit.of(codes, rec)]; });
+      each_kept(
+          c, [&](const uint64_t* rec) { ++fill[static_cast<size_t>(part_of(rec)) * buckets + digit.of(codes, rec)]; });
     }
     std::vector<std::pair<size_t, size_t>> ranges;
     size_t at = 0;

@@ -113,7 +113,7 @@ class NameList {
 
   NameStore store_;
   NameOrder order_;
-  size_t stride_;  // 64-bit words a record
+  size_t stride_;     // 64-bit words a record
   size_t count_ = 0;  // added
   size_t kept_ = 0;   // added and not dropped
   size_t dirs_ = 0;   // folders among those kept

@@ -77,7 +77,8 @@ std::vector<uint32_t> read_attributes(const platform::DirSearch& search, const s
   const size_t useful = left / (slow ? kSlowChunk : kEntriesPerWorker);
   ThreadPool* pool = useful > 1 && workers != nullptr ? workers->pool() : nullptr;
   const auto body = [&](size_t begin, size_t end) {
-    for (size_t i = done + begin; i < done + end; ++i) attrs[i] = status_attributes(search, list.name_at(waiting[i].index));
+    for (size_t i = done + begin; i < done + end; ++i)
+      attrs[i] = status_attributes(search, list.name_at(waiting[i].index));
   };
   if (pool != nullptr) {
     const unsigned n = useful < pool->size() ? static_cast<unsigned>(useful) : pool->size();

@@ -61,10 +61,8 @@ template <int W>
 void sort_name_buckets(NameRecord<W>* base, const std::vector<std::pair<size_t, size_t>>& ranges, int from,
                        bool reversed, const KeyCodes& codes, const NameStore& store, ThreadPool* pool);
 
-extern template void sort_name_records<1>(NameRecord<1>*, NameRecord<1>*, bool, const KeyCodes&,
-                                          const NameStore&);
-extern template void sort_name_records<2>(NameRecord<2>*, NameRecord<2>*, bool, const KeyCodes&,
-                                          const NameStore&);
+extern template void sort_name_records<1>(NameRecord<1>*, NameRecord<1>*, bool, const KeyCodes&, const NameStore&);
+extern template void sort_name_records<2>(NameRecord<2>*, NameRecord<2>*, bool, const KeyCodes&, const NameStore&);
 extern template void sort_name_buckets<1>(NameRecord<1>*, const std::vector<std::pair<size_t, size_t>>&, int, bool,
                                           const KeyCodes&, const NameStore&, ThreadPool*);
 extern template void sort_name_buckets<2>(NameRecord<2>*, const std::vector<std::pair<size_t, size_t>>&, int, bool,

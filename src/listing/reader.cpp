@@ -169,10 +169,10 @@ class StatusFeed {
 
   const platform::DirSearch& search_;
   FileTime shown_;
-  WorkerPool* workers_;           // until the pool is chosen or refused
-  ThreadPool* pool_ = nullptr;    // once chosen
+  WorkerPool* workers_;         // until the pool is chosen or refused
+  ThreadPool* pool_ = nullptr;  // once chosen
   std::vector<file_entry*> waiting_;
-  size_t sent_ = 0;               // waiting_[0, sent_) are done or on the pool
+  size_t sent_ = 0;  // waiting_[0, sent_) are done or on the pool
   size_t seen_ = 0;
   size_t chunk_ = kStatusChunk;
   bool probed_ = false;
@@ -246,9 +246,9 @@ void assign_ext_color(file_entry& e, const ColorRules& rules, uint8_t default_co
 
 ReadResult read_files(const std::string& filespec, const ReadOptions& options, FileList& list) {
   ReadResult result;
-  const auto detail = options.names_only     ? platform::FindDetail::kNamesAndTypes
-                     : options.pool != nullptr && !options.pool->single() ? platform::FindDetail::kNamesThenStatus
-                                           : platform::FindDetail::kFull;
+  const auto detail = options.names_only                                   ? platform::FindDetail::kNamesAndTypes
+                      : options.pool != nullptr && !options.pool->single() ? platform::FindDetail::kNamesThenStatus
+                                                                           : platform::FindDetail::kFull;
   const platform::FindStart search = platform::fs().find_first(filespec, detail);
   if (!search) {
     if (platform::conversion_failed(search.error())) {

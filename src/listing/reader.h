@@ -14,9 +14,9 @@ namespace kova {
 
 // What the reader needs of the settings, taken once per listing.
 struct ReadOptions {
-  bool names_only = false;  // no sizes, times or read-only bits needed
-  bool show_all = true;     // read-only, hidden and system entries too
-  bool files_only = false;  // no directories
+  bool names_only = false;                // no sizes, times or read-only bits needed
+  bool show_all = true;                   // read-only, hidden and system entries too
+  bool files_only = false;                // no directories
   FileTime file_time = FileTime::kWrite;  // the time shown and sorted by
   bool assign_colors = true;
   uint8_t default_color = 6;

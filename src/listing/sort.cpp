@@ -49,9 +49,7 @@ struct NoTie {
   int operator()(const file_entry*, const file_entry*) const { return 0; }
 };
 struct NameTie {
-  int operator()(const file_entry* a, const file_entry* b) const {
-    return icompare(a->filename(), b->filename());
-  }
+  int operator()(const file_entry* a, const file_entry* b) const { return icompare(a->filename(), b->filename()); }
 };
 
 // The first 8 bytes of the extension with A-Z folded, big-endian and
@@ -85,9 +83,7 @@ void sort_range(Keyed* first, Keyed* last, bool reversed, const Tie& tie, const 
 // Below this many elements a comparison sort is quicker than a radix pass.
 constexpr ptrdiff_t kRadixMin = 64;
 
-unsigned key_byte(const Slotted& s, int byte) {
-  return static_cast<unsigned>(s.key() >> (56 - 8 * byte)) & 0xFFu;
-}
+unsigned key_byte(const Slotted& s, int byte) { return static_cast<unsigned>(s.key() >> (56 - 8 * byte)) & 0xFFu; }
 
 // Puts [first, last) in order of the key bytes from byte on (0 is the most
 // significant), in place, one byte a level (the elements of one bucket
@@ -142,8 +138,8 @@ void sort_range(Slotted* first, Slotted* last, bool reversed, const Tie& tie, co
     const uint64_t ka = a.key();
     const uint64_t kb = b.key();
     if (ka != kb) return reversed ? kb < ka : ka < kb;
-    const int t = reversed ? tie(list.at_slot(b.slot), list.at_slot(a.slot))
-                           : tie(list.at_slot(a.slot), list.at_slot(b.slot));
+    const int t =
+        reversed ? tie(list.at_slot(b.slot), list.at_slot(a.slot)) : tie(list.at_slot(a.slot), list.at_slot(b.slot));
     return t != 0 ? t < 0 : a.slot < b.slot;
   };
   // The radix passes order the keys, and the comparison sort the small
@@ -160,18 +156,14 @@ struct ExtThenName {
 
 uint64_t key_of(const file_entry& e, SortKey key) {
   switch (key) {
-    case SortKey::kExtension:
-      return ext_key(e);
-    case SortKey::kName:
-      return e.name_key;
-    case SortKey::kSize:
-      return e.fsize;
+    case SortKey::kExtension: return ext_key(e);
+    case SortKey::kName: return e.name_key;
+    case SortKey::kSize: return e.fsize;
     case SortKey::kDate:
       // The time compares as a signed number: flipping the top bit makes
       // the unsigned order the signed one.
       return e.ftime ^ (1ULL << 63);
-    case SortKey::kNone:
-      break;
+    case SortKey::kNone: break;
   }
   return 0;
 }
@@ -180,20 +172,15 @@ template <typename Elem>
 void sort_part(Elem* first, Elem* last, SortKey key, bool reversed, const FileList& list) {
   if (last - first < 2) return;
   switch (key) {
-    case SortKey::kExtension:
-      sort_range(first, last, reversed, ExtThenName{}, list);
-      break;
+    case SortKey::kExtension: sort_range(first, last, reversed, ExtThenName{}, list); break;
     case SortKey::kName:
       // Names equal without regard to case have equal extensions, so the
       // extension pass that would come first cannot change this order.
       sort_range(first, last, reversed, NameTie{}, list);
       break;
     case SortKey::kSize:
-    case SortKey::kDate:
-      sort_range(first, last, reversed, NoTie{}, list);
-      break;
-    case SortKey::kNone:
-      break;
+    case SortKey::kDate: sort_range(first, last, reversed, NoTie{}, list); break;
+    case SortKey::kNone: break;
   }
 }
 

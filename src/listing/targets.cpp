@@ -63,7 +63,8 @@ std::string shortcut_text(const platform::ShortcutTarget& target) {
   return rest;
 }
 
-void print_target_lines(const file_entry& e, const Settings& settings, std::string_view dir, std::string_view open_name) {
+void print_target_lines(const file_entry& e, const Settings& settings, std::string_view dir,
+                        std::string_view open_name) {
   if (e.is_dir != 0) return;
   const platform::EntryPath entry{dir, open_name};
   if ((e.attrib & platform::kAttrReparse) != 0) print_reparse_line(e, settings, entry);

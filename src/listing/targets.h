@@ -15,7 +15,8 @@ namespace kova {
 // Prints the lines an entry gets, the reparse line before the shortcut
 // line; a directory gets none. dir is the entry's directory as the listing
 // names it (separator included), open_name the name that opens it.
-void print_target_lines(const file_entry& e, const Settings& settings, std::string_view dir, std::string_view open_name);
+void print_target_lines(const file_entry& e, const Settings& settings, std::string_view dir,
+                        std::string_view open_name);
 
 // The text a shortcut line shows: the target path, or what follows "/e,"
 // in the arguments (a file manager window) with one pair of quotes

@@ -14,13 +14,13 @@
 namespace kova::platform {
 
 #ifdef _WIN32
-inline constexpr uint32_t kErrorFileNotFound = 2;        // ERROR_FILE_NOT_FOUND
-inline constexpr uint32_t kErrorPathNotFound = 3;        // ERROR_PATH_NOT_FOUND
-inline constexpr uint32_t kErrorAccessDenied = 5;        // ERROR_ACCESS_DENIED
-inline constexpr uint32_t kErrorInvalidHandle = 6;       // ERROR_INVALID_HANDLE
-inline constexpr uint32_t kErrorNotSupported = 50;       // ERROR_NOT_SUPPORTED
-inline constexpr uint32_t kErrorInvalidParameter = 87;   // ERROR_INVALID_PARAMETER
-inline constexpr uint32_t kErrorNameTooLong = 206;       // ERROR_FILENAME_EXCED_RANGE
+inline constexpr uint32_t kErrorFileNotFound = 2;       // ERROR_FILE_NOT_FOUND
+inline constexpr uint32_t kErrorPathNotFound = 3;       // ERROR_PATH_NOT_FOUND
+inline constexpr uint32_t kErrorAccessDenied = 5;       // ERROR_ACCESS_DENIED
+inline constexpr uint32_t kErrorInvalidHandle = 6;      // ERROR_INVALID_HANDLE
+inline constexpr uint32_t kErrorNotSupported = 50;      // ERROR_NOT_SUPPORTED
+inline constexpr uint32_t kErrorInvalidParameter = 87;  // ERROR_INVALID_PARAMETER
+inline constexpr uint32_t kErrorNameTooLong = 206;      // ERROR_FILENAME_EXCED_RANGE
 #else
 // POSIX has one number for a missing entry, whether the last element of
 // the path or a folder on the way is missing.

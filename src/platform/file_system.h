@@ -144,8 +144,8 @@ class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
-  virtual char separator() const = 0;     // '\\' on Windows, '/' on POSIX
-  virtual size_t max_path() const = 0;    // bytes of a path buffer, terminator included
+  virtual char separator() const = 0;   // '\\' on Windows, '/' on POSIX
+  virtual size_t max_path() const = 0;  // bytes of a path buffer, terminator included
   virtual bool has_drive_letters() const = 0;
 
   // Starts a search of a path whose last element may hold * and ?.
@@ -194,8 +194,7 @@ class FileSystem {
   // kErrorAccessDenied. POSIX: it must belong to the user running the
   // program (or to root) and be writable by neither its group nor others.
   // Windows reads it as ever.
-  virtual Result<std::unique_ptr<TextInput>> open_trusted_text_read(const std::string& path,
-                                                                    std::string& distrust) = 0;
+  virtual Result<std::unique_ptr<TextInput>> open_trusted_text_read(const std::string& path, std::string& distrust) = 0;
   virtual Result<std::unique_ptr<TextOutput>> create_text_write(const std::string& path) = 0;
   // Makes a new file at path holding text (text mode), whole or not at all:
   // the text goes to a temporary file in the same folder, every write and

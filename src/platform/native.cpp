@@ -14,8 +14,8 @@ Platform native() {
   static const std::unique_ptr<Diagnostics> diag = backend::make_diagnostics();
   static const std::unique_ptr<Clock> clock = backend::make_clock();
   static const std::unique_ptr<Process> process = backend::make_process();
-  return Platform{fs.get(), console.get(), volumes.get(), devices.get(),
-                  links.get(), diag.get(), clock.get(), process.get()};
+  return Platform{fs.get(),    console.get(), volumes.get(), devices.get(),
+                  links.get(), diag.get(),    clock.get(),   process.get()};
 }
 
 }  // namespace kova::platform

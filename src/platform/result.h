@@ -19,7 +19,7 @@ template <typename T>
 class Result {
  public:
   Result(T value) : value_(std::move(value)) {}  // NOLINT: a value converts implicitly
-  Result(Error e) : error_(e.code) {}             // NOLINT: so does an error
+  Result(Error e) : error_(e.code) {}            // NOLINT: so does an error
 
   bool ok() const { return value_.has_value(); }
   explicit operator bool() const { return ok(); }

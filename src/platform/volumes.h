@@ -19,7 +19,7 @@ inline constexpr uint32_t kDriveCdrom = 5;
 inline constexpr uint32_t kDriveRamdisk = 6;
 
 struct VolumeInformation {
-  std::string label;        // empty when the volume has none
+  std::string label;  // empty when the volume has none
   // "NTFS", "FAT32", "CDFS"; on POSIX the mount's type ("ext4"), a FUSE
   // mount's its subtype ("sshfs")
   std::string file_system;

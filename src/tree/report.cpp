@@ -32,12 +32,21 @@ struct Titles {
   const char* units[4];
 };
 
-constexpr Titles kSizeTitles{"   size of requested   ", "    total size,  including", "       directory       ",
-                             "     lower subdirectories", {"  in bytes ", " disk space", "   in bytes   ", "  disk space"}};
-constexpr Titles kCountTitles{" files and directories ", "   files and directories ", " in current directory  ",
-                              " in current and lower dirs", {"    files  ", "directories", "       files  ", " directories"}};
-constexpr Titles kMixedTitles{" files and directories ", "    files and directories", "   cumulative counts   ",
-                              "       cumulative sizes   ", {"    files  ", "directories", "  disk space  ", "  disk space"}};
+constexpr Titles kSizeTitles{"   size of requested   ",
+                             "    total size,  including",
+                             "       directory       ",
+                             "     lower subdirectories",
+                             {"  in bytes ", " disk space", "   in bytes   ", "  disk space"}};
+constexpr Titles kCountTitles{" files and directories ",
+                              "   files and directories ",
+                              " in current directory  ",
+                              " in current and lower dirs",
+                              {"    files  ", "directories", "       files  ", " directories"}};
+constexpr Titles kMixedTitles{" files and directories ",
+                              "    files and directories",
+                              "   cumulative counts   ",
+                              "       cumulative sizes   ",
+                              {"    files  ", "directories", "  disk space  ", "  disk space"}};
 
 // Blanks of any count: the console writes a repeated character at most
 // kRepeatRunMax times a call, and a window of 1080 columns or more needs
@@ -104,7 +113,9 @@ class Report {
     new_line();
     rule({{c_.col1, f_.frame_top_tee}, {c_.col3, f_.frame_top_tee}});
     const ListMode mode = list_mode(s_);
-    const Titles& t = mode == ListMode::kTreeCounts ? kCountTitles : mode == ListMode::kTreeMixed ? kMixedTitles : kSizeTitles;
+    const Titles& t = mode == ListMode::kTreeCounts  ? kCountTitles
+                      : mode == ListMode::kTreeMixed ? kMixedTitles
+                                                     : kSizeTitles;
     title_line(t.a1, t.b1);
     title_line(t.a2, t.b2);
     spaces(s_.colornhead, c_.col1);
@@ -117,7 +128,9 @@ class Report {
       put_text(s_.colornhead, unit);
     }
     new_line();
-    rule({{c_.col1, f_.frame_bottom_tee}, {c_.col2, f_.frame_cross}, {c_.col3, f_.frame_bottom_tee},
+    rule({{c_.col1, f_.frame_bottom_tee},
+          {c_.col2, f_.frame_cross},
+          {c_.col3, f_.frame_bottom_tee},
           {c_.col4, f_.frame_cross}});
   }
 

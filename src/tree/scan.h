@@ -78,7 +78,7 @@ class SizeSplitter {
 // later, by the splitter's work. A search that finds nothing at all (an
 // empty root) is no error.
 DirRead read_directory(const std::string& search_path, TreeNode& node, const ScanSetup& setup, NodeStore& store,
-                    SizeSplitter* splitter = nullptr);
+                       SizeSplitter* splitter = nullptr);
 
 // Adds files of these sizes to node's own and cumulative sums; safe while
 // other threads add to the same node.

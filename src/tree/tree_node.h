@@ -21,9 +21,9 @@ struct TreeNode {
   uint32_t own_files = 0;
   uint32_t own_dirs = 0;
   uint32_t cum_files = 0;
-  uint32_t cum_dirs = 0;      // every directory below it
-  uint32_t name_width = 0;    // screen columns of the name; 0: not taken yet
-  bool not_read = false;      // a link to a directory, or too long a path: counted, never entered
+  uint32_t cum_dirs = 0;    // every directory below it
+  uint32_t name_width = 0;  // screen columns of the name; 0: not taken yet
+  bool not_read = false;    // a link to a directory, or too long a path: counted, never entered
 };
 
 // Nodes for one tree, released together. A deque keeps every node where it

@@ -75,7 +75,9 @@ const std::vector<ConsoleCase>& cases() {
          write_at(con, Coord{3, 1}, 7, "abc");
          write_at(con, Coord{0, 3}, 7, "z");
        },
-       {"", "   abc", "", "z"}, Coord{1, 3}, ""},
+       {"", "   abc", "", "z"},
+       Coord{1, 3},
+       ""},
       {"CursorOutsideRefused",
        [](platform::Console& con) {
          con.set_cursor(Coord{2, 2});
@@ -84,35 +86,52 @@ const std::vector<ConsoleCase>& cases() {
          con.set_cursor(Coord{0, kRows});
          con.write("x");
        },
-       {"", "", "  x", ""}, Coord{3, 2}, ""},
+       {"", "", "  x", ""},
+       Coord{3, 2},
+       ""},
       {"Attributes",
        [](platform::Console& con) {
          // Bright colours on both sides, a coloured blank, bits above the
          // colours (not drawn), and back to the default.
-         for (const auto& [attr, text] : std::vector<std::pair<uint16_t, const char*>>{
-                  {0x1E, "ab"}, {0x4F, "c"}, {0xF0, "d"}, {0x8E, "e"}, {0x20, " "},
-                  {0x801E, "f"}, {0x07, "g"}, {0x0A, "h"}}) {
+         for (const auto& [attr, text] : std::vector<std::pair<uint16_t, const char*>>{{0x1E, "ab"},
+                                                                                       {0x4F, "c"},
+                                                                                       {0xF0, "d"},
+                                                                                       {0x8E, "e"},
+                                                                                       {0x20, " "},
+                                                                                       {0x801E, "f"},
+                                                                                       {0x07, "g"},
+                                                                                       {0x0A, "h"}}) {
            con.set_attribute(attr);
            con.write(text);
          }
        },
-       {"abcde fgh"}, Coord{9, 0}, ""},
+       {"abcde fgh"},
+       Coord{9, 0},
+       ""},
       {"WriteWrapsAtWidth",
-       [](platform::Console& con) { write_at(con, Coord{6, 0}, 0x1F, "abcdefgh"); },
-       {"      abcd", "efgh"}, Coord{4, 1}, ""},
+       [](platform::Console& con) {
+         write_at(con, Coord{6, 0}, 0x1F, "abcdefgh");
+       },
+       {"      abcd", "efgh"},
+       Coord{4, 1},
+       ""},
       {"WriteOfRowWidthMovesOn",
        [](platform::Console& con) {
          write_at(con, Coord{0, 1}, 0x2E, "0123456789");
          con.set_attribute(0x07);
          con.write("X");
        },
-       {"", "0123456789", "X"}, Coord{1, 2}, ""},
+       {"", "0123456789", "X"},
+       Coord{1, 2},
+       ""},
       {"WrapOnLastRowScrolls",
        [](platform::Console& con) {
          paint_rows(con);
          write_at(con, Coord{5, 3}, 0x4E, "abcdefgh");
        },
-       {"row1", "row2", "row3 abcde", "fgh"}, Coord{3, 3}, ""},
+       {"row1", "row2", "row3 abcde", "fgh"},
+       Coord{3, 3},
+       ""},
       {"RowWidthOnLastRowScrolls",
        [](platform::Console& con) {
          paint_rows(con);
@@ -120,19 +139,25 @@ const std::vector<ConsoleCase>& cases() {
          con.set_attribute(0x07);
          con.write("Y");
        },
-       {"row1", "row2", "0123456789", "Y"}, Coord{1, 3}, ""},
+       {"row1", "row2", "0123456789", "Y"},
+       Coord{1, 3},
+       ""},
       {"LastCellScrolls",
        [](platform::Console& con) {
          paint_rows(con);
          write_at(con, Coord{kCols - 1, kRows - 1}, 0x1F, "Z");
        },
-       {"row1", "row2", "row3     Z", ""}, Coord{0, 3}, ""},
+       {"row1", "row2", "row3     Z", ""},
+       Coord{0, 3},
+       ""},
       {"LongWriteScrollsOnTheWay",
        [](platform::Console& con) {
          paint_rows(con);
          write_at(con, Coord{0, 2}, 0x3E, "abcdefghijklmnopqrstuvwxy");
        },
-       {"row1", "abcdefghij", "klmnopqrst", "uvwxy"}, Coord{5, 3}, ""},
+       {"row1", "abcdefghij", "klmnopqrst", "uvwxy"},
+       Coord{5, 3},
+       ""},
       {"ScrollWholeBufferUp",
        [](platform::Console& con) {
          paint_rows(con);
@@ -141,27 +166,35 @@ const std::vector<ConsoleCase>& cases() {
          con.set_attribute(0x0E);
          con.write("!");
        },
-       {"row1", "row2 !", "row3", ""}, Coord{6, 1}, ""},
+       {"row1", "row2 !", "row3", ""},
+       Coord{6, 1},
+       ""},
       {"ScrollBelowTopRow",
        [](platform::Console& con) {
          paint_rows(con);
          con.set_cursor(Coord{0, 0});
          con.scroll(SmallRect{0, 2, kCols - 1, kRows - 1}, Coord{0, 1}, ' ', 0x17);
        },
-       {"row0", "row2", "row3", ""}, Coord{0, 0}, ""},
+       {"row0", "row2", "row3", ""},
+       Coord{0, 0},
+       ""},
       {"ScrollUpperRows",
        [](platform::Console& con) {
          paint_rows(con);
          con.set_cursor(Coord{2, 3});
          con.scroll(SmallRect{0, 1, kCols - 1, 2}, Coord{0, 0}, ' ', 0x30);
        },
-       {"row1", "row2", "", "row3"}, Coord{2, 3}, ""},
+       {"row1", "row2", "", "row3"},
+       Coord{2, 3},
+       ""},
       {"ScrollTwoRows",
        [](platform::Console& con) {
          paint_rows(con);
          con.scroll(SmallRect{0, 2, kCols - 1, kRows - 1}, Coord{0, 0}, ' ', 0x60);
        },
-       {"row2", "row3", "", ""}, Coord{4, 3}, ""},
+       {"row2", "row3", "", ""},
+       Coord{4, 3},
+       ""},
       {"FillRowByRow",
        [](platform::Console& con) {
          paint_rows(con);
@@ -173,7 +206,9 @@ const std::vector<ConsoleCase>& cases() {
          con.set_attribute(0x1F);
          con.write("in");
        },
-       {"row0", " in", "", "row3"}, Coord{3, 1}, ""},
+       {"row0", " in", "", "row3"},
+       Coord{3, 1},
+       ""},
       {"FillToRowEndAndBeyondBuffer",
        [](platform::Console& con) {
          paint_rows(con);
@@ -184,26 +219,34 @@ const std::vector<ConsoleCase>& cases() {
          con.fill_attribute(0x2A, 1000, Coord{7, 2});
          con.write("X");
        },
-       {"rX--------", "row1", "row2   ###", "##########"}, Coord{2, 0}, ""},
+       {"rX--------", "row1", "row2   ###", "##########"},
+       Coord{2, 0},
+       ""},
       {"FillOfRows",
        [](platform::Console& con) {
          paint_rows(con);
          con.fill_char(' ', 2 * kCols, Coord{0, 1});  // two rows in one call
          con.fill_attribute(0x07, 2 * kCols, Coord{0, 1});
        },
-       {"row0", "", "", "row3"}, Coord{4, 3}, ""},
+       {"row0", "", "", "row3"},
+       Coord{4, 3},
+       ""},
       {"Utf8WrapsByCharacters",
        [](platform::Console& con) {
          con.set_output_code_page(65001);
          write_at(con, Coord{7, 0}, 0x1B, "\xC3\xA9\xE2\x82\xAC\xC3\xA9\xC3\xA9");
        },
-       {"       \xC3\xA9\xE2\x82\xAC\xC3\xA9", "\xC3\xA9"}, Coord{1, 1}, ""},
+       {"       \xC3\xA9\xE2\x82\xAC\xC3\xA9", "\xC3\xA9"},
+       Coord{1, 1},
+       ""},
       {"Title",
        [](platform::Console& con) {
          con.set_title("KOVA - C:\\WORK\\caf\xC3\xA9");
          con.write("t");
        },
-       {"t"}, Coord{1, 0}, "KOVA - C:\\WORK\\caf\xC3\xA9"},
+       {"t"},
+       Coord{1, 0},
+       "KOVA - C:\\WORK\\caf\xC3\xA9"},
   };
   return all;
 }

@@ -90,13 +90,12 @@ TYPED_TEST(FileSystemContract, StarListsEveryEntryWithTheDotEntries) {
     EXPECT_NE(found.at(dir).attributes & platform::kAttrDirectory, 0u) << dir;
   }
   EXPECT_EQ(found.at("sub").size, 0u);
-  const std::map<std::string, uint64_t> sizes = {
-      {"alpha.txt", 5}, {"Beta.TXT", 0}, {"two.dots.txt", 2}, {"gamma.log", 3}, {"noext", 7}, {".hidden", 1}};
+  const std::map<std::string, uint64_t> sizes = {{"alpha.txt", 5}, {"Beta.TXT", 0}, {"two.dots.txt", 2},
+                                                 {"gamma.log", 3}, {"noext", 7},    {".hidden", 1}};
   for (const auto& [name, size] : sizes) {
     const FindData& d = found.at(name);
     EXPECT_EQ(d.size, size) << name;
-    EXPECT_EQ(d.attributes & (platform::kAttrDirectory | platform::kAttrReadOnly | platform::kAttrSystem), 0u)
-        << name;
+    EXPECT_EQ(d.attributes & (platform::kAttrDirectory | platform::kAttrReadOnly | platform::kAttrSystem), 0u) << name;
     EXPECT_EQ(d.name_width, name.size()) << name;
     EXPECT_FALSE(d.wide_first) << name;
   }
@@ -297,9 +296,11 @@ TYPED_TEST(FileSystemContract, EveryFolderIsReachedByItsOpenPath) {
   // A first character above U+00FF (held in UTF-8), one the ANSI code page
   // lacks behind one it has, and a name the code page holds whole.
   // ASCII before a CJK character, and an emoji (a surrogate pair) after.
-  const std::map<std::string, uint64_t> folders = {
-      {"\xD0\xB6\xD1\x83\xD0\xBA", 10}, {"\xC3\xBC\xE4\xB8\xAD", 20}, {"\xC3\xBC", 30},
-      {"ab\xE6\x97\xA5", 40},          {"x\xF0\x9F\x98\x80", 50}};
+  const std::map<std::string, uint64_t> folders = {{"\xD0\xB6\xD1\x83\xD0\xBA", 10},
+                                                   {"\xC3\xBC\xE4\xB8\xAD", 20},
+                                                   {"\xC3\xBC", 30},
+                                                   {"ab\xE6\x97\xA5", 40},
+                                                   {"x\xF0\x9F\x98\x80", 50}};
   for (const auto& [name, size] : folders) {
     this->b.add_dir("reach/" + name);
     this->b.add_file("reach/" + name + "/f", size);
@@ -318,10 +319,10 @@ TYPED_TEST(FileSystemContract, EveryFolderIsReachedByItsOpenPath) {
     FindData f;
     while ((*inner)->next(f)) {
       if (f.name == "f") sizes[name] = f.size;
-    }    // The name as shown opens it as well: no code page stands between.
+    }  // The name as shown opens it as well: no code page stands between.
     EXPECT_TRUE(d.open_name.empty()) << name;
-    auto plain = this->fs().find_first(this->b.path("reach") + this->sep() + d.name + this->sep() + "f",
-                                       FindDetail::kFull);
+    auto plain =
+        this->fs().find_first(this->b.path("reach") + this->sep() + d.name + this->sep() + "f", FindDetail::kFull);
     EXPECT_TRUE(plain.ok()) << name << ": " << plain.error();
   }
   EXPECT_EQ(sizes, folders);

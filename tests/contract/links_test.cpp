@@ -14,14 +14,15 @@
 #include <vector>
 
 #include "contract/backends.h"
-#include "platform/links.h"
 #include "platform/common/shell_link.h"
+#include "platform/links.h"
 
 #ifdef _WIN32
 #include <windows.h>
-#include <psapi.h>
+
 #include <objbase.h>
 #include <objidl.h>
+#include <psapi.h>
 #include <shlguid.h>
 #include <shobjidl.h>
 #else
@@ -93,10 +94,10 @@ TEST_F(Links, AShortcutWhoseSizesLieIsRefusedUnbelieved) {
   std::string bytes(136, '\0');
   const uint8_t clsid[] = {0x01, 0x14, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00,
                            0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
-  bytes[0] = 0x4C;                                             // header size
+  bytes[0] = 0x4C;  // header size
   std::memcpy(bytes.data() + 4, clsid, sizeof clsid);
-  bytes[0x14] = 0x02;                                          // flags: link info follows
-  std::memset(bytes.data() + 0x4C, 0xFF, 4);                   // its size
+  bytes[0x14] = 0x02;                         // flags: link info follows
+  std::memset(bytes.data() + 0x4C, 0xFF, 4);  // its size
   {
     std::ofstream out(std::filesystem::path(files.root()) / "lying.lnk", std::ios::binary);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -157,8 +158,9 @@ TEST_F(Links, ShortcutsReadTheSameThroughTheShellAndThePortableReader) {
     ASSERT_TRUE(own.has_value()) << c.file;
     EXPECT_EQ(own->path, c.path) << c.file;
     EXPECT_EQ(own->arguments, c.arguments) << c.file;
-    if (keep != nullptr) std::filesystem::copy_file(lnk, std::filesystem::path(keep) / c.file,
-                                                    std::filesystem::copy_options::overwrite_existing);
+    if (keep != nullptr)
+      std::filesystem::copy_file(lnk, std::filesystem::path(keep) / c.file,
+                                 std::filesystem::copy_options::overwrite_existing);
   }
 }
 

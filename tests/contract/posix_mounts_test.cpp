@@ -40,11 +40,11 @@ TEST(PosixMounts, DrivesAreMountsWithBlocksEachDeviceOnce) {
       "2 0 254:0 / / rw - ext4 /dev/vda rw\n"
       "9 2 0:26 / /sys/fs/cgroup rw - cgroup2 cgroup2 rw\n"
       "3 2 0:24 / /dev/shm rw - tmpfs tmpfs rw\n"
-      "4 2 254:0 /srv /srv rw - ext4 /dev/vda rw\n"        // a bind mount of /
-      "5 2 0:50 / /net rw - nfs4 server:/export rw\n"      // its server is gone
-      "6 2 0:51 / /fuse rw - fuse.portal portal rw\n"      // refuses us
-      "7 2 0:52 / /dev/shm rw - tmpfs other rw\n"          // over the first /dev/shm
-      "8 2 0:53 / /slow rw - cifs //srv/share rw\n");      // lets the limit pass
+      "4 2 254:0 /srv /srv rw - ext4 /dev/vda rw\n"    // a bind mount of /
+      "5 2 0:50 / /net rw - nfs4 server:/export rw\n"  // its server is gone
+      "6 2 0:51 / /fuse rw - fuse.portal portal rw\n"  // refuses us
+      "7 2 0:52 / /dev/shm rw - tmpfs other rw\n"      // over the first /dev/shm
+      "8 2 0:53 / /slow rw - cifs //srv/share rw\n");  // lets the limit pass
   std::map<std::string, StatvfsAnswer> answers;
   auto answer = [&](const std::string& p, unsigned long blocks) {
     answers[p].answered = true;
@@ -124,8 +124,9 @@ TEST(PosixMounts, FileSystemNamesUsersKnow) {
   const struct {
     const char* type;
     const char* shown;
-  } cases[] = {{"fuse.sshfs", "sshfs"}, {"fuse.mergerfs", "mergerfs"}, {"fuse", "fuse"},
-               {"fuseblk", "fuseblk"},  {"fuse.", "fuse."},            {"ext4", "ext4"}};
+  } cases[] = {{"fuse.sshfs", "sshfs"}, {"fuse.mergerfs", "mergerfs"},
+               {"fuse", "fuse"},        {"fuseblk", "fuseblk"},
+               {"fuse.", "fuse."},      {"ext4", "ext4"}};
   for (const auto& c : cases) EXPECT_EQ(shown_fs_name(c.type), c.shown) << c.type;
 }
 

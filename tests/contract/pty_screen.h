@@ -13,11 +13,11 @@
 namespace kova::contract {
 
 struct PtyRun {
-  Screen screen;                      // as the terminal shows it at the end
-  std::string report;                 // what the body returned, from the child
-  std::vector<std::string> unknown;   // sequences the model could not draw
-  std::string error;                  // empty when the child ran to its end
-  std::string bytes;                  // everything the child wrote, for messages
+  Screen screen;                     // as the terminal shows it at the end
+  std::string report;                // what the body returned, from the child
+  std::vector<std::string> unknown;  // sequences the model could not draw
+  std::string error;                 // empty when the child ran to its end
+  std::string bytes;                 // everything the child wrote, for messages
 };
 
 // body gets the backend's console in the child; the text it returns comes

@@ -62,9 +62,15 @@ TEST(UsableCpus, CgroupQuotaInWholeCpusRoundedUp) {
     const char* text;
     std::optional<unsigned> want;
   } cases[] = {
-      {"max 100000\n", std::nullopt}, {"200000 100000\n", 2u}, {"150000 100000", 2u},
-      {"50000 100000\n", 1u},         {"1 100000\n", 1u},      {"100000 0\n", std::nullopt},
-      {"", std::nullopt},             {"abc 100000", std::nullopt}, {"100000", std::nullopt},
+      {"max 100000\n", std::nullopt},
+      {"200000 100000\n", 2u},
+      {"150000 100000", 2u},
+      {"50000 100000\n", 1u},
+      {"1 100000\n", 1u},
+      {"100000 0\n", std::nullopt},
+      {"", std::nullopt},
+      {"abc 100000", std::nullopt},
+      {"100000", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(cpus_of_cpu_max(c.text), c.want) << c.text;
 }

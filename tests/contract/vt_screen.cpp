@@ -24,9 +24,7 @@ std::vector<int> numbers(const std::string& params) {
   return out;
 }
 
-int param(const std::vector<int>& p, size_t i, int fallback) {
-  return i < p.size() && p[i] > 0 ? p[i] : fallback;
-}
+int param(const std::vector<int>& p, size_t i, int fallback) { return i < p.size() && p[i] > 0 ? p[i] : fallback; }
 
 std::string printable(const std::string& s) {
   std::string out;
@@ -66,8 +64,7 @@ void VtScreen::flush_utf8() {
 
 void VtScreen::byte(unsigned char b) {
   switch (state_) {
-    case State::kGround:
-      break;
+    case State::kGround: break;
     case State::kEscape:
       state_ = State::kGround;
       if (b == '[') {
@@ -198,9 +195,7 @@ void VtScreen::csi(char final_byte) {
       pending_wrap_ = false;
       return;
     }
-    case 'm':
-      sgr();
-      return;
+    case 'm': sgr(); return;
     case 'r': {
       const int top = param(p, 0, 1);
       const int bottom = param(p, 1, s.rows);
@@ -221,8 +216,7 @@ void VtScreen::csi(char final_byte) {
     case 't':
       if (sequence_ == "22;0" || sequence_ == "23;0") return;  // the title stack: nothing to draw
       break;
-    default:
-      break;
+    default: break;
   }
   unknown_.push_back("CSI " + printable(sequence_) + final_byte);
 }

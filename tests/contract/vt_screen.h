@@ -45,14 +45,14 @@ class VtScreen {
   Screen screen_;
   State state_ = State::kGround;
   bool pending_wrap_ = false;
-  int top_ = 0;     // scroll region, rows inclusive
+  int top_ = 0;  // scroll region, rows inclusive
   int bottom_ = 0;
-  int fg_ = 7;      // in console colour numbers
+  int fg_ = 7;  // in console colour numbers
   int bg_ = 0;
-  std::string utf8_;       // bytes of a character not yet complete
+  std::string utf8_;  // bytes of a character not yet complete
   size_t utf8_need_ = 0;
-  std::string sequence_;   // parameters of a CSI, or a string's body
-  char string_kind_ = 0;   // ']' or '_'
+  std::string sequence_;  // parameters of a CSI, or a string's body
+  char string_kind_ = 0;  // ']' or '_'
   std::string replies_;
   std::vector<std::string> unknown_;
   std::vector<std::string> commands_;

@@ -23,7 +23,9 @@ TEST(WideText, NamesComeBackAsTheyWentIn) {
 TEST(WideText, ALoneSurrogateIsShownReplacedAndKeptForOpening) {
   const std::wstring w = std::wstring(L"a") + wchar_t(0xD800) + L"b";
   bool lone = false;
-  EXPECT_EQ(to_utf8(w, false, &lone), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(to_utf8(w, false, &lone),
+            "a\xEF\xBF\xBD"
+            "b");
   EXPECT_TRUE(lone);
   const Result<std::wstring> back = to_wide(to_utf8(w, true));
   ASSERT_TRUE(back.ok());

@@ -91,7 +91,8 @@ Screen read_console(int cols, int rows) {
     }
   }
   CONSOLE_SCREEN_BUFFER_INFO info{};
-  if (GetConsoleScreenBufferInfo(out(), &info)) s.cursor = platform::Coord{info.dwCursorPosition.X, info.dwCursorPosition.Y};
+  if (GetConsoleScreenBufferInfo(out(), &info))
+    s.cursor = platform::Coord{info.dwCursorPosition.X, info.dwCursorPosition.Y};
   wchar_t title[512] = {};
   const DWORD len = GetConsoleTitleW(title, 512);
   s.title = utf8(title, len < 512 ? static_cast<int>(len) : 0);

@@ -145,7 +145,9 @@ void FakeConsole::write(std::string_view bytes) {
       switch (b) {
         case '\n': next_row(); break;
         case '\r': cursor_.x = 0; break;
-        case '\b': if (cursor_.x > 0) --cursor_.x; break;
+        case '\b':
+          if (cursor_.x > 0) --cursor_.x;
+          break;
         case '\a': break;
         case '\t':
           do put_cell(Cell{' ', attr_now, {}});
@@ -214,7 +216,7 @@ void FakeConsole::scroll(platform::SmallRect src, platform::Coord dest, char fil
 
 int FakeConsole::getch() {
   ++keys_read;
-  if (no_keyboard) return -1;  // end of input, as the backends report it
+  if (no_keyboard) return -1;   // end of input, as the backends report it
   if (keys.empty()) return 27;  // a script that runs out of keys ends the run
   const int k = keys.front();
   keys.pop_front();

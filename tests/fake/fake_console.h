@@ -18,9 +18,9 @@
 namespace kova::fake {
 
 struct Cell {
-  char ch = ' ';        // the byte; for a UTF-8 character its first byte
+  char ch = ' ';  // the byte; for a UTF-8 character its first byte
   uint16_t attr = 7;
-  std::string wide;     // a whole UTF-8 character (code page 65001), else empty
+  std::string wide;       // a whole UTF-8 character (code page 65001), else empty
   bool trailing = false;  // the second cell of a wide character: shows nothing
   std::string text() const { return trailing ? std::string() : wide.empty() ? std::string(1, ch) : wide; }
 };
@@ -63,8 +63,8 @@ class FakeConsole final : public platform::Console {
   int flushes = 0;
   uint16_t attr_now = 7;
   std::vector<uint16_t> attributes_set;  // every SetConsoleTextAttribute, in order
-  std::deque<int> keys;  // getch codes, in order; none left reads as ESC
-  bool no_keyboard = false;  // getch reports the end of input
+  std::deque<int> keys;                  // getch codes, in order; none left reads as ESC
+  bool no_keyboard = false;              // getch reports the end of input
   int keys_read = 0;
   platform::CtrlHandler handler = nullptr;
 
@@ -103,7 +103,7 @@ class FakeConsole final : public platform::Console {
   bool attached_ = false;
   bool changed_ = false;
   int cols_ = 0;
-  int rows_ = 0;         // buffer rows
+  int rows_ = 0;  // buffer rows
   int window_rows_ = 0;
   uint16_t start_attr_ = 7;
   platform::Coord cursor_{};

@@ -19,8 +19,7 @@ bool regular_file(const platform::FindData& d) {
 
 class ListSearch final : public platform::DirSearch {
  public:
-  ListSearch(std::vector<platform::FindData> items, bool can_defer)
-      : items_(std::move(items)), can_defer_(can_defer) {}
+  ListSearch(std::vector<platform::FindData> items, bool can_defer) : items_(std::move(items)), can_defer_(can_defer) {}
   // Names first, as the POSIX backend gives them: the status of each
   // comes from read_status, and fails for the names in vanished.
   ListSearch(std::vector<platform::FindData> items, std::set<std::string> vanished)
@@ -192,7 +191,8 @@ platform::FindStart FakeFileSystem::find_first(const std::string& filespec, plat
   if (auto it = failing_conversions_.find(fold(filespec)); it != failing_conversions_.end()) {
     return platform::Error{platform::kConversionFailed | it->second};
   }
-  if (auto it = failing_searches_.find(fold(filespec)); it != failing_searches_.end()) return platform::Error{it->second};
+  if (auto it = failing_searches_.find(fold(filespec)); it != failing_searches_.end())
+    return platform::Error{it->second};
   const size_t cut = filespec.rfind('\\');
   if (cut == std::string::npos) return platform::Error{platform::kErrorFileNotFound};
   std::string dir = filespec.substr(0, cut);
@@ -216,8 +216,8 @@ platform::FindStart FakeFileSystem::find_first(const std::string& filespec, plat
   for (const Entry& e : entries_) {
     if (fold(parent_of(e.path)) != folded_dir || fold(e.path) == folded_dir) continue;
     const std::string name = name_of(e.path);
-    const bool match = platform::has_wildcards(pattern) ? platform::name_matches(pattern, name)
-                                                        : fold(name) == fold(pattern);
+    const bool match =
+        platform::has_wildcards(pattern) ? platform::name_matches(pattern, name) : fold(name) == fold(pattern);
     if (match) items.push_back(to_find_data(name, e.node));
   }
   // As the system's search: no first result, no search.
@@ -353,8 +353,8 @@ platform::Result<std::unique_ptr<platform::TextOutput>> FakeFileSystem::create_t
   return std::unique_ptr<platform::TextOutput>(std::make_unique<NodeOutput>(n));
 }
 
-platform::Result<std::unique_ptr<platform::TextInput>> FakeFileSystem::open_trusted_text_read(
-    const std::string& path, std::string& distrust) {
+platform::Result<std::unique_ptr<platform::TextInput>> FakeFileSystem::open_trusted_text_read(const std::string& path,
+                                                                                              std::string& distrust) {
   distrust.clear();
   auto opened = open_text_read(path);
   if (!opened) return opened;

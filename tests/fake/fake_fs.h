@@ -25,7 +25,7 @@ struct FakeNode {
   uint64_t creation_time = 0;
   uint64_t access_time = 0;
   uint64_t write_time = 0;
-  std::string content;  // text files
+  std::string content;      // text files
   uint32_t name_width = 0;  // 0: computed from the UTF-8 name
   bool wide_first = false;
   // The name as the output encoding shows it, where that form cannot name

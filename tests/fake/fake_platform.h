@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "core/run_state.h"
 #include "fake/fake_console.h"
 #include "fake/fake_fs.h"
 #include "fake/fake_services.h"
-#include "core/run_state.h"
 #include "platform/platform.h"
 
 namespace kova::fake {

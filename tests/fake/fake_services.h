@@ -65,15 +65,15 @@ class FakeServices final : public platform::Diagnostics,
                            public platform::Devices {
  public:
   std::vector<std::string> traces;
-  std::string out;  // everything written to standard output
-  std::string err;  // and to standard error
+  std::string out;            // everything written to standard output
+  std::string err;            // and to standard error
   uint32_t stdout_error = 0;  // every write of standard output fails with it
   std::map<std::string, std::string> env;
   std::map<uint32_t, std::string> error_texts;
   bool terminal = false;
   bool err_terminal = false;  // standard error is a terminal
-  std::string config_dir;  // user_config_dir()
-  unsigned cpus = 4;       // usable_cpus()
+  std::string config_dir;     // user_config_dir()
+  unsigned cpus = 4;          // usable_cpus()
   // Keyed by the entry's directory and name run together; a missing key
   // fails as a missing file does. An empty final path is one the system
   // does not name.

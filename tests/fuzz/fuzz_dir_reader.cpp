@@ -124,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const kova::file_entry& e : list) {
     const std::string name(e.filename());
     const auto it = made.find(name);
-    if (it == made.end()) std::abort();          // never made
+    if (it == made.end()) std::abort();           // never made
     if (!seen.insert(name).second) std::abort();  // listed twice
     const bool is_dir = (e.attrib & kova::platform::kAttrDirectory) != 0;
     if (it->second.kind == Kind::kDir && !is_dir) std::abort();

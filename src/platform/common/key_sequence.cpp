@@ -72,15 +72,26 @@ KeyDecode by_letter(size_t consumed, char final) {
 // "n~" sequences: the number names the key.
 KeyDecode by_number(size_t consumed, int n) {
   switch (n) {
-    case 1: case 7: return nav(consumed, kHome);
+    case 1:
+    case 7: return nav(consumed, kHome);
     case 2: return nav(consumed, kInsert);
     case 3: return nav(consumed, kDelete);
-    case 4: case 8: return nav(consumed, kEnd);
+    case 4:
+    case 8: return nav(consumed, kEnd);
     case 5: return nav(consumed, kPageUp);
     case 6: return nav(consumed, kPageDown);
-    case 11: case 12: case 13: case 14: case 15: return function_key(consumed, n - 10);
-    case 17: case 18: case 19: case 20: case 21: return function_key(consumed, n - 11);
-    case 23: case 24: return function_key(consumed, n - 12);
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15: return function_key(consumed, n - 10);
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21: return function_key(consumed, n - 11);
+    case 23:
+    case 24: return function_key(consumed, n - 12);
     default: return ignore(consumed);
   }
 }
@@ -196,7 +207,8 @@ KeyDecode decode_key(std::string_view b, bool more_may_follow) {
     if (lead && more_may_follow && b.size() < 4) {
       size_t need = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : 4;
       bool continuation = true;
-      for (size_t k = 1; k < b.size(); ++k) continuation = continuation && (static_cast<unsigned char>(b[k]) & 0xC0) == 0x80;
+      for (size_t k = 1; k < b.size(); ++k)
+        continuation = continuation && (static_cast<unsigned char>(b[k]) & 0xC0) == 0x80;
       if (continuation && b.size() < need) return incomplete();
     }
     return key(1, '?');

@@ -86,13 +86,12 @@ bool match_expr(std::string_view e, std::string_view n, std::vector<char>& cur, 
 
 }  // namespace
 
-bool has_wildcards(std::string_view pattern) {
-  return pattern.find_first_of("*?") != std::string_view::npos;
-}
+bool has_wildcards(std::string_view pattern) { return pattern.find_first_of("*?") != std::string_view::npos; }
 
 bool name_matches(std::string_view pattern, std::string_view name) { return NamePattern(pattern).matches(name); }
 
-NamePattern::NamePattern(std::string_view pattern) : all_(pattern == "*" || pattern == "*.*"), expr_(translate(pattern)) {}
+NamePattern::NamePattern(std::string_view pattern)
+    : all_(pattern == "*" || pattern == "*.*"), expr_(translate(pattern)) {}
 
 bool NamePattern::matches(std::string_view name) { return all_ || match_expr(expr_, name, cur_, nxt_); }
 

@@ -51,8 +51,8 @@ bool fill_status(int dirfd, const char* name, EntryStatus& d) {
   d.size = size;
   d.write_time = to_file_time(sx.stx_mtime.tv_sec, sx.stx_mtime.tv_nsec);
   d.access_time = to_file_time(sx.stx_atime.tv_sec, sx.stx_atime.tv_nsec);
-  d.creation_time = (sx.stx_mask & STATX_BTIME) != 0 ? to_file_time(sx.stx_btime.tv_sec, sx.stx_btime.tv_nsec)
-                                                     : d.write_time;
+  d.creation_time =
+      (sx.stx_mask & STATX_BTIME) != 0 ? to_file_time(sx.stx_btime.tv_sec, sx.stx_btime.tv_nsec) : d.write_time;
   return true;
 }
 

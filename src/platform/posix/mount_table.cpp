@@ -198,7 +198,8 @@ const MountEntry* mount_at(const std::vector<MountEntry>& table, std::string_vie
 const MountEntry* mount_holding(const std::vector<MountEntry>& table, std::string_view path) {
   const MountEntry* best = nullptr;
   for (const MountEntry& e : table) {
-    if (!e.hidden && holds(e.mount_point, path) && (best == nullptr || e.mount_point.size() > best->mount_point.size())) {
+    if (!e.hidden && holds(e.mount_point, path) &&
+        (best == nullptr || e.mount_point.size() > best->mount_point.size())) {
       best = &e;
     }
   }
@@ -207,10 +208,9 @@ const MountEntry* mount_holding(const std::vector<MountEntry>& table, std::strin
 
 bool is_network_fs(std::string_view t) {
   static constexpr std::string_view kNetwork[] = {
-      "nfs",        "nfs4",           "cifs",        "smb3",        "smbfs",     "ncpfs",
-      "9p",         "afs",            "ceph",        "glusterfs",   "lustre",    "gpfs",
-      "davfs",      "coda",           "fuse.sshfs",  "fuse.glusterfs", "fuse.davfs2", "fuse.rclone",
-      "fuse.s3fs",  "fuse.curlftpfs"};
+      "nfs",        "nfs4",           "cifs",        "smb3",        "smbfs",     "ncpfs",         "9p",
+      "afs",        "ceph",           "glusterfs",   "lustre",      "gpfs",      "davfs",         "coda",
+      "fuse.sshfs", "fuse.glusterfs", "fuse.davfs2", "fuse.rclone", "fuse.s3fs", "fuse.curlftpfs"};
   for (std::string_view n : kNetwork) {
     if (t == n) return true;
   }
@@ -221,9 +221,8 @@ bool is_ram_fs(std::string_view t) { return t == "tmpfs" || t == "ramfs"; }
 
 bool is_pseudo_fs(std::string_view t) {
   static constexpr std::string_view kPseudo[] = {
-      "proc",   "sysfs",      "cgroup",  "cgroup2", "devpts",  "mqueue",      "securityfs", "debugfs",
-      "tracefs", "pstore",    "bpf",     "configfs", "fusectl", "binfmt_misc", "nsfs",       "rpc_pipefs",
-      "selinuxfs", "autofs"};
+      "proc",   "sysfs", "cgroup",   "cgroup2", "devpts",      "mqueue", "securityfs", "debugfs",   "tracefs",
+      "pstore", "bpf",   "configfs", "fusectl", "binfmt_misc", "nsfs",   "rpc_pipefs", "selinuxfs", "autofs"};
   for (std::string_view n : kPseudo) {
     if (t == n) return true;
   }

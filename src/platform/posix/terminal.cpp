@@ -15,10 +15,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/common/key_sequence.h"
 #include "platform/backend.h"
-#include "platform/posix/terminal_modes.h"
 #include "platform/char_width.h"
+#include "platform/common/key_sequence.h"
+#include "platform/posix/terminal_modes.h"
 #include "platform/utf.h"
 
 namespace kova::platform::posix {
@@ -26,9 +26,9 @@ namespace kova::platform::posix {
 namespace {
 
 constexpr size_t kFlushAt = 1 << 16;
-constexpr int kAnswerWaitMs = 150;   // for the cursor position report
+constexpr int kAnswerWaitMs = 150;       // for the cursor position report
 constexpr int kKnownAnswerWaitMs = 500;  // from a terminal that answered before
-constexpr int kSequenceWaitMs = 40;  // for the rest of a key's sequence
+constexpr int kSequenceWaitMs = 40;      // for the rest of a key's sequence
 // An answer still due at exit is waited for until this long after the
 // question, so that it is not left for the shell; a terminal that never
 // answers costs a run no more than this, once.
@@ -132,27 +132,27 @@ class Terminal final : public Console {
 
   bool opened_ = false;
   bool is_terminal_ = false;
-  int in_fd_ = -1;         // the terminal's keyboard, -1 when there is none
+  int in_fd_ = -1;  // the terminal's keyboard, -1 when there is none
   bool own_in_fd_ = false;
   uint32_t mode_ = 3;
-  uint16_t attr_ = 7;          // the current attribute of the console
-  uint16_t drawn_attr_ = 7;    // what the terminal's colours now show
-  Coord cursor_{};             // where the console's cursor stands
+  uint16_t attr_ = 7;        // the current attribute of the console
+  uint16_t drawn_attr_ = 7;  // what the terminal's colours now show
+  Coord cursor_{};           // where the console's cursor stands
   Coord size_{};
   bool title_pushed_ = false;
-  bool answer_due_ = false;    // the cursor query is still unanswered
-  long long asked_at_ = 0;     // when it was sent
+  bool answer_due_ = false;              // the cursor query is still unanswered
+  long long asked_at_ = 0;               // when it was sent
   Answers answers_ = Answers::kUnknown;  // whether the terminal answers it
-  bool key_mode_ = false;      // keys are read one by one, unechoed
-  bool cursor_known_ = false;  // cursor_ is where the terminal has it
-  bool refresh_due_ = false;   // the window or the screen changed
-  bool interrupted_ = false;   // the wait for a key ended for a change
-  bool in_paste_ = false;      // the paste counted as a key goes on
-  bool dumb_ = false;          // shows every sequence as text: none is sent
+  bool key_mode_ = false;                // keys are read one by one, unechoed
+  bool cursor_known_ = false;            // cursor_ is where the terminal has it
+  bool refresh_due_ = false;             // the window or the screen changed
+  bool interrupted_ = false;             // the wait for a key ended for a change
+  bool in_paste_ = false;                // the paste counted as a key goes on
+  bool dumb_ = false;                    // shows every sequence as text: none is sent
   Fill fill_;
-  std::string out_;            // sequences and text not yet written
-  std::string in_;             // bytes read but not yet decoded
-  std::deque<int> codes_;      // the second code of an extended key
+  std::string out_;        // sequences and text not yet written
+  std::string in_;         // bytes read but not yet decoded
+  std::deque<int> codes_;  // the second code of an extended key
 };
 
 }  // namespace

@@ -88,8 +88,8 @@ std::vector<LabelLink> read_label_links() {
     if (name == "." || name == "..") continue;
     struct stat st;
     if (stat((dir + "/" + name).c_str(), &st) != 0 || !S_ISBLK(st.st_mode)) continue;
-    links.push_back(LabelLink{major(st.st_rdev), minor(st.st_rdev), resolved(dir + "/" + name),
-                              decode_hex_escapes(name)});
+    links.push_back(
+        LabelLink{major(st.st_rdev), minor(st.st_rdev), resolved(dir + "/" + name), decode_hex_escapes(name)});
   }
   closedir(d);
   return links;

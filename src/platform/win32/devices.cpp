@@ -2,8 +2,9 @@
 // property query to see that it answers storage requests, then the SCSI
 // GET CONFIGURATION command through the pass-through interface.
 #include <windows.h>
-#include <winioctl.h>
+
 #include <ntddscsi.h>
+#include <winioctl.h>
 
 #include <cstddef>
 #include <cstring>
@@ -71,8 +72,7 @@ Result<std::vector<uint8_t>> query(HANDLE device) {
 Result<std::vector<uint8_t>> WinDevices::get_configuration(const std::string& root) {
   if (root.empty()) return Error{ERROR_INVALID_NAME};
   const char path[] = {'\\', '\\', '.', '\\', root[0], ':', '\0'};
-  HANDLE device =
-      CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE device = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   if (device == INVALID_HANDLE_VALUE) return Error{GetLastError()};
   auto result = query(device);
   CloseHandle(device);

@@ -47,8 +47,8 @@ void fill(const WIN32_FIND_DATAW& w, FindData& d) {
   // The output must be in UTF-8 for a name whose first character lies
   // above U+00FF, and for one the console's code page cannot hold: shown
   // in that code page it would lose characters.
-  d.wide_first = (units > 0 && static_cast<uint16_t>(w.cFileName[0]) > 0xFF) ||
-                 !code_page_holds(console_output_code_page(), wide);
+  d.wide_first =
+      (units > 0 && static_cast<uint16_t>(w.cFileName[0]) > 0xFF) || !code_page_holds(console_output_code_page(), wide);
   bool lone_surrogate = false;
   d.name = to_utf8(wide, false, &lone_surrogate);
   // An entry that is opened again (a folder searched below, a reparse
@@ -98,8 +98,8 @@ class FindSearch final : public DirSearch {
 
 FindStart find_wide(const std::wstring& wide, int denied_retries) {
   WIN32_FIND_DATAW first;
-  HANDLE h = FindFirstFileExW(wide.data(), FindExInfoBasic, &first, FindExSearchNameMatch, nullptr,
-                              FIND_FIRST_EX_LARGE_FETCH);
+  HANDLE h =
+      FindFirstFileExW(wide.data(), FindExInfoBasic, &first, FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
   if (h == INVALID_HANDLE_VALUE) return Error{GetLastError()};
   return std::unique_ptr<DirSearch>(std::make_unique<FindSearch>(h, first, denied_retries));
 }

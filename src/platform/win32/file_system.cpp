@@ -4,6 +4,7 @@
 // UTF-16 to the system, so every name reaches its file whatever the
 // console's code page.
 #include <windows.h>
+
 #include <direct.h>
 #include <io.h>
 #include <sys/stat.h>
@@ -16,10 +17,10 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/text_pieces.h"
 #include "platform/utf.h"
 #include "platform/win32/crt_error.h"
 #include "platform/win32/dir_search.h"
-#include "platform/text_pieces.h"
 #include "platform/win32/on_demand.h"
 #include "platform/win32/regular_file.h"
 #include "platform/win32/wide.h"
@@ -129,9 +130,7 @@ Result<std::string> WinFileSystem::current_directory() {
   return to_utf8(buffer.data(), n);
 }
 
-bool WinFileSystem::is_root(const std::string& full) {
-  return full.size() == 3 && full[1] == ':' && full[2] == '\\';
-}
+bool WinFileSystem::is_root(const std::string& full) { return full.size() == 3 && full[1] == ':' && full[2] == '\\'; }
 
 Result<FileStatus> WinFileSystem::status(const std::string& path) {
   const Result<std::wstring> w = to_wide(path);

@@ -3,6 +3,7 @@
 // the entry by its UTF-16 path, built from the name as the search returned
 // it (a lone surrogate kept), in UTF-16; the targets come back in UTF-8.
 #include <windows.h>
+
 #include <objbase.h>
 #include <objidl.h>
 #include <shlguid.h>

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <windows.h>
+
 #include <objbase.h>
 
 namespace kova::platform::win32::on_demand {

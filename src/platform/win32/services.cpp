@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/errors.h"
 #include "platform/backend.h"
+#include "platform/errors.h"
 #include "platform/win32/wide.h"
 
 namespace kova::platform::win32 {
@@ -164,9 +164,9 @@ void WinDiagnostics::debug_output(std::string_view text) {
 // writes.
 std::string WinDiagnostics::error_text(uint32_t code) {
   wchar_t* text = nullptr;
-  const DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS |
-                                     FORMAT_MESSAGE_ALLOCATE_BUFFER,
-                                 nullptr, code, 0x400, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  const DWORD n =
+      FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_ALLOCATE_BUFFER,
+                     nullptr, code, 0x400, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
   std::string result;
   if (n != 0 && text != nullptr) result = to_utf8(text, n);
   if (text != nullptr) LocalFree(text);

@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "core/run_state.h"
 #include "config/config_file.h"
 #include "core/run_state.h"
 #include "fake/fake_platform.h"
@@ -30,7 +29,8 @@ class ConfigReader : public ::testing::Test {
   }
   std::vector<std::pair<std::string, int>> rules() const {
     std::vector<std::pair<std::string, int>> r;
-    for (uint32_t i = 0; i < run().colors.ext_rule_count; ++i) r.emplace_back(run().colors.ext_color_rules[i].pattern, run().colors.ext_color_rules[i].color);
+    for (uint32_t i = 0; i < run().colors.ext_rule_count; ++i)
+      r.emplace_back(run().colors.ext_color_rules[i].pattern, run().colors.ext_color_rules[i].color);
     return r;
   }
   fake::FakePlatform p;
@@ -77,8 +77,8 @@ TEST(ConfigReaderTable, SettingsFollowKeysValuesAndComments) {
       {"sizeopt=2\n", &Settings::sizeopt, 2},
       {"showshrfiles=1\n", &Settings::showSHRfiles, 1},
       {"colorSHR=0x4F\n", &Settings::colorSHR, 0x4F},
-      {"sort=2\nsort=3\n", &Settings::sort, 3},  // later lines win
-      {"sort=3", &Settings::sort, 3},            // no line feed at the end
+      {"sort=2\nsort=3\n", &Settings::sort, 3},    // later lines win
+      {"sort=3", &Settings::sort, 3},              // no line feed at the end
       {"list_mode=1\n", &Settings::list_mode, 0},  // no key for it
       {"batch=1\n", &Settings::batch, 0},
   };
@@ -133,7 +133,8 @@ TEST(ConfigReaderTable, ExtensionRulesInBothForms) {
     p.fs.add_file(kIni).content = std::string(c.text) + "\n";
     ASSERT_EQ(read_config(kIni, target()), 0);
     std::vector<std::pair<std::string, int>> got;
-    for (uint32_t i = 0; i < run().colors.ext_rule_count; ++i) got.emplace_back(run().colors.ext_color_rules[i].pattern, run().colors.ext_color_rules[i].color);
+    for (uint32_t i = 0; i < run().colors.ext_rule_count; ++i)
+      got.emplace_back(run().colors.ext_color_rules[i].pattern, run().colors.ext_color_rules[i].color);
     EXPECT_EQ(got, c.rules) << '"' << c.text << '"';
   }
 }

@@ -4,14 +4,13 @@
 #include <map>
 #include <string>
 
-#include "core/run_state.h"
 #include "config/config_file.h"
 #include "console/output.h"
 #include "control/driver.h"
+#include "core/file_list.h"
 #include "core/run_state.h"
 #include "fake/fake_platform.h"
 #include "listing/exclusions.h"
-#include "core/file_list.h"
 #include "platform/errors.h"
 
 namespace kova {
@@ -110,8 +109,7 @@ const char* const kDefaultFile =
     ":3\n"
     ":4\n"
     ":5\n"
-    ":6\n"
-    ;
+    ":6\n";
 
 std::string text_of(fake::FakePlatform& p, const std::string& path) {
   const fake::FakeNode* n = p.fs.node(path);

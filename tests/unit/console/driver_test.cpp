@@ -1,8 +1,8 @@
 // The screen driver on a virtual screen buffer that behaves as the Win32
 // console does.
+#include "console/driver.h"
 #include "core/quit.h"
 #include "core/run_state.h"
-#include "console/driver.h"
 
 #include <gtest/gtest.h>
 
@@ -321,9 +321,9 @@ TEST_F(Driver, AMessageOnTheSameTerminalMovesTheTrackedCursor) {
   };
   const Case cases[] = {
       {3, 1, "abc\nxy\n", 0, 3},
-      {0, 4, "m\n", 0, 4},                         // the last row: the terminal scrolled itself
+      {0, 4, "m\n", 0, 4},                                       // the last row: the terminal scrolled itself
       {5, 0, "0123456789012345678901234567890123456789", 5, 2},  // 15 + 20 + 5 columns
-      {0, 0, "01234567890123456789", 0, 1},        // a full row moves on at once
+      {0, 0, "01234567890123456789", 0, 1},                      // a full row moves on at once
   };
   open(20, 5);
   for (const auto& c : cases) {

@@ -37,7 +37,8 @@ class Routing : public ::testing::Test {
   }
   size_t prompts_in_out() const {
     size_t n = 0;
-    for (size_t at = p.services.out.find(kPrompt); at != std::string::npos; at = p.services.out.find(kPrompt, at + 1)) ++n;
+    for (size_t at = p.services.out.find(kPrompt); at != std::string::npos; at = p.services.out.find(kPrompt, at + 1))
+      ++n;
     return n;
   }
 
@@ -201,14 +202,14 @@ struct NameCase {
 // too; only batch lines keep the bytes.
 TEST_F(Routing, NamesCannotSendControlsToATerminalNorThroughAFile) {
   const NameCase cases[] = {
-      {"a\x1b[2Jb", true, "a?[2Jb"},       // ESC: no sequence reaches the terminal
-      {"a\x1b]0;T\x07", false, "a?]0;T?"}, // nor a file or pipe
-      {"row\nsplit", false, "row?split"},  // a line feed never splits a row
+      {"a\x1b[2Jb", true, "a?[2Jb"},        // ESC: no sequence reaches the terminal
+      {"a\x1b]0;T\x07", false, "a?]0;T?"},  // nor a file or pipe
+      {"row\nsplit", false, "row?split"},   // a line feed never splits a row
       {"cr\rx", false, "cr?x"},
       {"t\tx\x7f\n", true, "t?x??"},
-      {"c1\xC2\x9Bx", true, "c1?x"},       // C1 control in UTF-8
-      {"bad\x9B", true, "bad?"},           // a lone C1 byte
-      {"bad\xA9", true, "bad\xEF\xBF\xBD"}, // another lone byte: the replacement character
+      {"c1\xC2\x9Bx", true, "c1?x"},         // C1 control in UTF-8
+      {"bad\x9B", true, "bad?"},             // a lone C1 byte
+      {"bad\xA9", true, "bad\xEF\xBF\xBD"},  // another lone byte: the replacement character
       {"ok\xC3\xA9", true, "ok\xC3\xA9"},
   };
   for (const auto& c : cases) {
@@ -269,7 +270,10 @@ TEST_F(Routing, RedirectedOutputIsUtf8FromTheFirstByte) {
   switch_to_utf8_output();
   put_frame(8, "\xCD");
   flush_output();
-  EXPECT_EQ(p.services.out, "\xE2\x95\x90" "caf\xC3\xA9" "\xE2\x95\x90");
+  EXPECT_EQ(p.services.out,
+            "\xE2\x95\x90"
+            "caf\xC3\xA9"
+            "\xE2\x95\x90");
   EXPECT_EQ(p.console.code_page, 437u) << "the console of a redirected run keeps its code page";
 }
 

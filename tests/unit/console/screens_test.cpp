@@ -112,7 +112,8 @@ TEST(Screens, ClearingNeedsTheSettingAndAConsole) {
     EXPECT_EQ(p.console.row_text(0).find("old text"), std::string::npos);
     EXPECT_EQ(p.services.out.rfind(std::string(kBanner) + "\n", 0), 0u) << "plain: column 0";
     ASSERT_FALSE(p.console.attributes_set.empty());
-    EXPECT_EQ(p.console.attributes_set.front(), run().settings.colordefalt) << "the plain text takes the default colour";
+    EXPECT_EQ(p.console.attributes_set.front(), run().settings.colordefalt)
+        << "the plain text takes the default colour";
     EXPECT_EQ(p.console.attr_now, 7);
   }
   {

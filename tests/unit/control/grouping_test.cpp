@@ -29,17 +29,13 @@ class Grouping : public ::testing::Test {
   fake::FakePlatform p;
 };
 
-TEST_F(Grouping, NoFilespecListsTheCurrentDirectory) {
-  EXPECT_EQ(run({}), "sub\na.txt\nb.txt\nreadme\n");
-}
+TEST_F(Grouping, NoFilespecListsTheCurrentDirectory) { EXPECT_EQ(run({}), "sub\na.txt\nb.txt\nreadme\n"); }
 
 TEST_F(Grouping, TwoDirectoriesGiveTwoGroupsOneBlankLineApart) {
   EXPECT_EQ(run({"sub", "*.txt"}), "a.txt\nb.txt\n\nx.c\ny.txt\n");
 }
 
-TEST_F(Grouping, OneDirectoryIsOneSortedGroup) {
-  EXPECT_EQ(run({"readme", "*.txt"}), "a.txt\nb.txt\nreadme\n");
-}
+TEST_F(Grouping, OneDirectoryIsOneSortedGroup) { EXPECT_EQ(run({"readme", "*.txt"}), "a.txt\nb.txt\nreadme\n"); }
 
 TEST_F(Grouping, StarDotStarSwallowsStarDotTxt) {
   EXPECT_EQ(run({"*.*", "*.txt"}), "sub\na.txt\nb.txt\nreadme\n");
@@ -83,7 +79,9 @@ TEST_F(Grouping, PrefixAndSuffixCannotSendControlsToATerminal) {
 }
 
 TEST_F(Grouping, PrefixAndSuffixReachAFileAsGiven) {
-  EXPECT_EQ(run({"[\x1b", "]\x01", "a.txt"}), "\x1b" "a.txt\x01\n");
+  EXPECT_EQ(run({"[\x1b", "]\x01", "a.txt"}),
+            "\x1b"
+            "a.txt\x01\n");
 }
 
 TEST_F(Grouping, EmptyGroupPrintsNothingInBatchMode) {

@@ -32,7 +32,9 @@ TEST(OptionLetters, TwoCharacterFormsAndToggles) {
       {{"-S2"}, [] { return run().settings.sizeopt == 2; }, "-S2"},
       {{"-S1"}, [] { return run().settings.sizeopt == 1; }, "-S1"},
       {{"-Sr"}, [] { return run().settings.sizeopt == 0 && run().settings.reverse == 0; }, "-Sr: r consumed by S"},
-      {{"-S2r"}, [] { return run().settings.sizeopt == 2 && run().settings.reverse == 1; }, "-S2r: r is a letter again"},
+      {{"-S2r"},
+       [] { return run().settings.sizeopt == 2 && run().settings.reverse == 1; },
+       "-S2r: r is a letter again"},
       {{"-o"}, [] { return run().settings.fdate_option == 0; }, "-o alone"},
       {{"-o2"}, [] { return run().settings.fdate_option == 2; }, "-o2"},
       {{"-o1r"}, [] { return run().settings.fdate_option == 1 && run().settings.reverse == 1; }, "-o1r"},
@@ -57,8 +59,12 @@ TEST(OptionLetters, TwoCharacterFormsAndToggles) {
        },
        "letters outside the table change nothing"},
       {{"-c", "-c"}, [] { return run().settings.clear == 1; }, "-c twice"},
-      {{"-cpr"}, [] { return run().settings.clear == 0 && run().settings.pause == 0 && run().settings.reverse == 1; }, "-cpr"},
-      {{"/cpr"}, [] { return run().settings.clear == 0 && run().settings.pause == 0 && run().settings.reverse == 1; }, "/cpr"},
+      {{"-cpr"},
+       [] { return run().settings.clear == 0 && run().settings.pause == 0 && run().settings.reverse == 1; },
+       "-cpr"},
+      {{"/cpr"},
+       [] { return run().settings.clear == 0 && run().settings.pause == 0 && run().settings.reverse == 1; },
+       "/cpr"},
       {{"-c\rp"}, [] { return run().settings.clear == 0 && run().settings.pause == 1; }, "CR ends the group"},
       {{"-1"}, [] { return run().settings.format == 0; }, "-1"},
       {{"-2"}, [] { return run().settings.format == 1; }, "-2"},
@@ -73,10 +79,10 @@ TEST(OptionLetters, TwoCharacterFormsAndToggles) {
       {{"-f"}, [] { return run().settings.list_mode == 2; }, "-f"},
       {{"-bgjkmpquvwx?h"},
        [] {
-         return run().settings.batch == 1 && run().settings.dir_first == 0 && run().settings.low_ascii == 1 && run().settings.color == 0 &&
-                run().settings.minimize == 1 && run().settings.pause == 0 && run().settings.horz == 3 && run().settings.ucase == 1 &&
-                run().settings.show_about == 1 && run().settings.showSHRfiles == 1 && run().settings.exec_only == 1 &&
-                run().settings.show_help == 1;
+         return run().settings.batch == 1 && run().settings.dir_first == 0 && run().settings.low_ascii == 1 &&
+                run().settings.color == 0 && run().settings.minimize == 1 && run().settings.pause == 0 &&
+                run().settings.horz == 3 && run().settings.ucase == 1 && run().settings.show_about == 1 &&
+                run().settings.showSHRfiles == 1 && run().settings.exec_only == 1 && run().settings.show_help == 1;
        },
        "every toggle letter"},
   };
@@ -204,18 +210,10 @@ struct FinalCase {
 
 TEST(FinalizeOptions, ColumnsFromFormatAndGroupedMode) {
   const FinalCase cases[] = {
-      {{}, 4, 1, 0, 0, 2},
-      {{"-1"}, 1, 1, 0, 0, 0},
-      {{"-2"}, 2, 1, 0, 0, 1},
-      {{"-3"}, 3, 1, 0, 0, 5},
-      {{"-6"}, 6, 1, 0, 0, 3},
-      {{"-6", "-q", "-s", "-r"}, 1, 0, 0, 2, 3},
-      {{"-q", "-q"}, 4, 1, 0, 0, 2},
-      {{"-qh"}, 1, 0, 0, 2, 2},
-      {{"-h"}, 4, 1, 0, 1, 2},
-      {{"-d"}, 0, 1, 0, 0, 2},
-      {{"-d2"}, 0, 1, 0, 0, 2},
-      {{"-6", "-d3"}, 6, 1, 0, 0, 3},
+      {{}, 4, 1, 0, 0, 2},           {{"-1"}, 1, 1, 0, 0, 0},  {{"-2"}, 2, 1, 0, 0, 1},
+      {{"-3"}, 3, 1, 0, 0, 5},       {{"-6"}, 6, 1, 0, 0, 3},  {{"-6", "-q", "-s", "-r"}, 1, 0, 0, 2, 3},
+      {{"-q", "-q"}, 4, 1, 0, 0, 2}, {{"-qh"}, 1, 0, 0, 2, 2}, {{"-h"}, 4, 1, 0, 1, 2},
+      {{"-d"}, 0, 1, 0, 0, 2},       {{"-d2"}, 0, 1, 0, 0, 2}, {{"-6", "-d3"}, 6, 1, 0, 0, 3},
   };
   for (const auto& c : cases) {
     fake::FakePlatform p;

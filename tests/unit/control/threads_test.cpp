@@ -15,7 +15,7 @@ TEST(WorkerThreads, FromTheEnvironmentOrTheMachine) {
     const char* value;  // nullptr: not set
     unsigned want;
   };
-  const Case cases[] = {{nullptr, machine}, {"", machine}, {"1", 1}, {"4", 4},     {"0", machine},
+  const Case cases[] = {{nullptr, machine}, {"", machine},   {"1", 1},        {"4", 4},     {"0", machine},
                         {"x2", machine},    {"2x", machine}, {"-3", machine}, {"300", 256}, {"99999", machine}};
   for (const Case& c : cases) {
     fake::FakePlatform p;

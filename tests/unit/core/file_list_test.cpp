@@ -25,7 +25,9 @@ void add(FileList& list, const std::string& name, uint64_t size = 0) {
 }
 
 struct BySize {
-  int operator()(const file_entry* a, const file_entry* b) const { return a->fsize > b->fsize ? 1 : a->fsize < b->fsize ? -1 : 0; }
+  int operator()(const file_entry* a, const file_entry* b) const {
+    return a->fsize > b->fsize ? 1 : a->fsize < b->fsize ? -1 : 0;
+  }
 };
 
 // Head, tail and count stay right through every change, so an entry

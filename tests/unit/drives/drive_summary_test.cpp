@@ -109,10 +109,14 @@ TEST_F(DriveSummary, DrivesWithoutAVolumeShowTheirTypeName) {
     uint32_t type;
     std::string name;
   } cases[] = {
-      {"B:\\", platform::kDriveNoRootDir, "NoRootDir"}, {"G:\\", kDriveRemovable, "removable"},
-      {"H:\\", kDriveFixed, "fixed"},                   {"I:\\", kDriveRemote, "remote"},
-      {"J:\\", kDriveCdrom, "Unknown"},                 {"K:\\", kDriveCdrom, "DVD+R"},
-      {"L:\\", kDriveRamdisk, "ramdisk"},               {"M:\\", platform::kDriveUnknown, "unknown"},
+      {"B:\\", platform::kDriveNoRootDir, "NoRootDir"},
+      {"G:\\", kDriveRemovable, "removable"},
+      {"H:\\", kDriveFixed, "fixed"},
+      {"I:\\", kDriveRemote, "remote"},
+      {"J:\\", kDriveCdrom, "Unknown"},
+      {"K:\\", kDriveCdrom, "DVD+R"},
+      {"L:\\", kDriveRamdisk, "ramdisk"},
+      {"M:\\", platform::kDriveUnknown, "unknown"},
       {"N:\\", 77, "unknown"},
   };
   for (const auto& c : cases) volume(c.root, c.type, 5000, 1000).info_error = kNotReady;
@@ -144,15 +148,14 @@ TEST_F(DriveSummary, LongMountPointsStandOnTheirOwnLine) {
   volume("/x", kDriveRamdisk, 10, 10).fs_name = "tmpfs";
   volume("/dev/sr0", kDriveCdrom).info_error = kNotReady;
   const std::string out = summary(1);
-  EXPECT_NE(out.find(kFreeTitles +
-                     "/  ext4                   4,000               1,000  [  4096] undefined\n"
-                     "/srv/data\n"
-                     "   xfs                    2,000                 500  [  4096] DATA\n"
-                     "/x tmpfs                     10                  10  [  4096] undefined\n"
-                     "/dev/sr0\n"
-                     "   Unknown                                                    no media present\n"
-                     "\n"
-                     "                          6,010               1,510  Total Physical space\n"),
+  EXPECT_NE(out.find(kFreeTitles + "/  ext4                   4,000               1,000  [  4096] undefined\n"
+                                   "/srv/data\n"
+                                   "   xfs                    2,000                 500  [  4096] DATA\n"
+                                   "/x tmpfs                     10                  10  [  4096] undefined\n"
+                                   "/dev/sr0\n"
+                                   "   Unknown                                                    no media present\n"
+                                   "\n"
+                                   "                          6,010               1,510  Total Physical space\n"),
             std::string::npos)
       << out;
 }

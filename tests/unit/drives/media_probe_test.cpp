@@ -32,9 +32,9 @@ TEST(MediaProbe, ProfileNames) {
     int profile;
     const char* name;
   } cases[] = {
-      {0x08, "CDROM"},     {0x0A, "CDRW"},     {0x13, "DVD-RWOvr"}, {0x15, "DVD-R_DL"}, {0x16, "DVD-R_DL"},
-      {0x1B, "DVD+R"},     {0x2B, "DVD+R_DL"}, {0x43, "BluRayRE"},  {0x52, "HDDVDRAM"}, {0x0108, "Unknown"},
-      {0, "Unknown"},      {-5, "Unknown"},    {0x99, "Unknown"},   {0x17, "Unknown"},
+      {0x08, "CDROM"}, {0x0A, "CDRW"},     {0x13, "DVD-RWOvr"}, {0x15, "DVD-R_DL"}, {0x16, "DVD-R_DL"},
+      {0x1B, "DVD+R"}, {0x2B, "DVD+R_DL"}, {0x43, "BluRayRE"},  {0x52, "HDDVDRAM"}, {0x0108, "Unknown"},
+      {0, "Unknown"},  {-5, "Unknown"},    {0x99, "Unknown"},   {0x17, "Unknown"},
   };
   for (const auto& c : cases) EXPECT_EQ(media_profile_name(c.profile), c.name) << c.profile;
   EXPECT_EQ(media_profile_name(query_media_profile(answer_with_profile(0x01, 0x08))), "CDROM");

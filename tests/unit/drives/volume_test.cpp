@@ -1,7 +1,7 @@
 // The volume query: which roots it asks about and what it leaves behind
 // when a question fails.
-#include "core/run_state.h"
 #include "drives/volume.h"
+#include "core/run_state.h"
 
 #include <gtest/gtest.h>
 

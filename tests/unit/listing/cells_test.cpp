@@ -1,6 +1,6 @@
 // What each cell shows: size fields, attributes, dates and name colours.
-#include "core/run_state.h"
 #include "listing/cells.h"
+#include "core/run_state.h"
 #include "listing/cell_format.h"
 
 #include <set>
@@ -25,9 +25,9 @@ struct SizeCase {
 
 TEST(SizeFields, TwoColumnThresholdsTestTheSizeFirst) {
   const SizeCase cases[] = {
-      {0, 0, "     0 ", 0},          {999999, 0, "999999 ", 0},      {1000000, 0, " 1000", 'K'},
-      {99999999, 0, "99999", 'K'},   {100000000, 0, "  100", 'M'},   {100000000, 1, "  100", 'M'},
-      {999, 1, "    0", 'K'},        {999, 2, "    0", 'M'},
+      {0, 0, "     0 ", 0},        {999999, 0, "999999 ", 0},    {1000000, 0, " 1000", 'K'},
+      {99999999, 0, "99999", 'K'}, {100000000, 0, "  100", 'M'}, {100000000, 1, "  100", 'M'},
+      {999, 1, "    0", 'K'},      {999, 2, "    0", 'M'},
   };
   for (const auto& c : cases) {
     const SizeField f = size_field_2col(c.size, static_cast<SizeUnit>(c.sizeopt));
@@ -40,11 +40,11 @@ TEST(SizeFields, TwoColumnThresholdsTestTheSizeFirst) {
 // two- and four-column cell keeps its seven characters.
 TEST(SizeFields, TwoColumnSizesSwitchUnitWhereMegabytesNoLongerFit) {
   const SizeCase cases[] = {
-      {99999999999ULL, 0, "99999", 'M'},           {100000000000ULL, 0, "  100", 'G'},
-      {200000000000ULL, 0, "  200", 'G'},          {200000000000ULL, 2, "  200", 'G'},
-      {5000000000000ULL, 0, " 5000", 'G'},         {99999999999999ULL, 0, "99999", 'G'},
-      {100000000000000ULL, 0, "  100", 'T'},       {99999999999999999ULL, 0, "99999", 'T'},
-      {1000000000000000000ULL, 0, " 1000", 'P'},   {18446744073709551615ULL, 0, "18446", 'P'},
+      {99999999999ULL, 0, "99999", 'M'},         {100000000000ULL, 0, "  100", 'G'},
+      {200000000000ULL, 0, "  200", 'G'},        {200000000000ULL, 2, "  200", 'G'},
+      {5000000000000ULL, 0, " 5000", 'G'},       {99999999999999ULL, 0, "99999", 'G'},
+      {100000000000000ULL, 0, "  100", 'T'},     {99999999999999999ULL, 0, "99999", 'T'},
+      {1000000000000000000ULL, 0, " 1000", 'P'}, {18446744073709551615ULL, 0, "18446", 'P'},
   };
   for (const auto& c : cases) {
     const SizeField f = size_field_2col(c.size, static_cast<SizeUnit>(c.sizeopt));
@@ -172,7 +172,7 @@ TEST(WideNames, FourColumnFramesStayInLine) {
   p.console.attach(80, 40);
   p.console.code_page = 65001;
   p.fs.add_file("C:\\WORK\\\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e.txt", 1);  // 日本語.txt
-  p.fs.add_file("C:\\WORK\\cafe\xcc\x81.c", 2);                          // café with a mark
+  p.fs.add_file("C:\\WORK\\cafe\xcc\x81.c", 2);                            // café with a mark
   p.fs.add_file("C:\\WORK\\plain.txt", 3);
   p.fs.add_file("C:\\WORK\\other.h", 4);
   p.fs.add_file("C:\\WORK\\more.doc", 5);

@@ -1,5 +1,5 @@
-#include "core/run_state.h"
 #include "listing/exclusions.h"
+#include "core/run_state.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "control/filespecs.h"
-#include "fake/fake_platform.h"
 #include "core/file_list.h"
+#include "fake/fake_platform.h"
 #include "listing/reader.h"
 
 namespace kova {
@@ -24,7 +24,8 @@ std::vector<std::string> excluded_run(const std::vector<std::string>& files, con
   apply_exclusions(run().files, run().exclusions);
   std::vector<std::string> kept;
   for (const file_entry* e = run().files.head(); e != nullptr; e = e->next) kept.emplace_back(e->filename());
-  EXPECT_EQ(run().files.size(), static_cast<int32_t>(kept.size())) << "count falls by the number removed (from " << before << ")";
+  EXPECT_EQ(run().files.size(), static_cast<int32_t>(kept.size()))
+      << "count falls by the number removed (from " << before << ")";
   return kept;
 }
 

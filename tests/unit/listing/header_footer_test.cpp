@@ -1,7 +1,7 @@
 // The lines around a listing: marks over the separators, the directory
 // line, totals at the cluster size, the minimized forms.
-#include "core/run_state.h"
 #include "listing/header_footer.h"
+#include "core/run_state.h"
 
 #include <string>
 
@@ -160,7 +160,7 @@ TEST_F(HeaderFooter, MinimizedFirstHeader38LaterOnes49AndOneLineFooter) {
 
 TEST_F(HeaderFooter, MinimizedLabelLeftOutWhenTheCursorIsAlreadyFar) {
   run().settings.minimize = 1;
-  const std::string shown = "C:\\" + std::string(44, 'd') + "\\";  // 48 + 3: column 51
+  const std::string shown = "C:\\" + std::string(44, 'd') + "\\";     // 48 + 3: column 51
   const std::string left_out = "C:\\" + std::string(45, 'd') + "\\";  // 49 + 3: column 52
   run().specs.spec_dir = shown;
   display_header(context(), run().specs.spec_dir, run().volume, run().files.empty());

@@ -1,6 +1,6 @@
 // Cells per line and their widths, and the two fills.
-#include "core/run_state.h"
 #include "listing/layout.h"
+#include "core/run_state.h"
 
 #include <algorithm>
 #include <string>
@@ -25,12 +25,12 @@ struct ColumnsCase {
 
 TEST_F(Layout, ComputeColumnsByFormatWidthAndWidestName) {
   const ColumnsCase cases[] = {
-      {1, 12, 0, 1, 79, 0},     {1, 12, 132, 1, 131, 0},  // the one-column cell spans the line
-      {2, 12, 0, 2, 39, 16},    {2, 16, 0, 2, 39, 16},   {2, 17, 0, 1, 79, 56},
-      {2, 60, 0, 1, 79, 56},    // not even one cell fits: still one
-      {4, 12, 0, 4, 19, 12},    {4, 12, 132, 6, 21, 14}, {4, 200, 0, 1, 79, 72},
-      {6, 12, 0, 6, 12, 12},    {6, 25, 0, 3, 25, 25},   {6, 1, 0, 40, 1, 1},
-      {3, 12, 0, 6, 12, 12},    // any other value lays out like the six-column format
+      {1, 12, 0, 1, 79, 0},  {1, 12, 132, 1, 131, 0},  // the one-column cell spans the line
+      {2, 12, 0, 2, 39, 16}, {2, 16, 0, 2, 39, 16},   {2, 17, 0, 1, 79, 56},
+      {2, 60, 0, 1, 79, 56},  // not even one cell fits: still one
+      {4, 12, 0, 4, 19, 12}, {4, 12, 132, 6, 21, 14}, {4, 200, 0, 1, 79, 72},
+      {6, 12, 0, 6, 12, 12}, {6, 25, 0, 3, 25, 25},   {6, 1, 0, 40, 1, 1},
+      {3, 12, 0, 6, 12, 12},  // any other value lays out like the six-column format
   };
   for (const auto& c : cases) {
     run().files.clear();
@@ -70,9 +70,9 @@ class SevenInThree : public Layout {
 TEST_F(SevenInThree, VerticalFillRunsDownTheColumnsLeftmostTallest) {
   display_files(context(), run().files, run().specs.spec_dir, run().volume);
   const std::string blank(25, ' ');
-  EXPECT_EQ(body(), (std::vector<std::string>{n('1') + "|" + n('4') + "|" + n('6'),
-                                              n('2') + "|" + n('5') + "|" + n('7'),
-                                              n('3') + "|" + blank + "|" + blank}));
+  EXPECT_EQ(body(),
+            (std::vector<std::string>{n('1') + "|" + n('4') + "|" + n('6'), n('2') + "|" + n('5') + "|" + n('7'),
+                                      n('3') + "|" + blank + "|" + blank}));
 }
 
 TEST_F(SevenInThree, HorizontalFillRunsAcrossAndEndsWithOneSeparator) {

@@ -11,9 +11,9 @@
 
 #include "console/driver.h"
 #include "console/output.h"
+#include "core/file_list.h"
 #include "core/run_state.h"
 #include "fake/fake_platform.h"
-#include "core/file_list.h"
 #include "listing/context.h"
 
 namespace kova::test {

@@ -66,13 +66,16 @@ Listed by_names(const ReadOptions& options, WorkerPool& workers) {
 
 void hostile_folder(fake::FakePlatform& p) {
   const char* const files[] = {
-      "plain.txt", "tab\there.txt", "esc\x1b[31m.red", "nl\nname", "bad\xff\xfe.bin", "\xc3", "\x80lead.TXT",
-      "x.markdown", "y.abcdefg", "trail.", "noext", ".profile", ".hidden.cfg", "..x", "abcdefgh", "abcdefghi",
-      "ABCDEFGH.x", "a", "A.b.c", "z.TXT", "\xCE\xA9mega.txt", "archive.tar.gz", "~tmp.t_t", "_under", "0zero",
+      "plain.txt",    "tab\there.txt", "esc\x1b[31m.red",  "nl\nname",       "bad\xff\xfe.bin", "\xc3",
+      "\x80lead.TXT", "x.markdown",    "y.abcdefg",        "trail.",         "noext",           ".profile",
+      ".hidden.cfg",  "..x",           "abcdefgh",         "abcdefghi",      "ABCDEFGH.x",      "a",
+      "A.b.c",        "z.TXT",         "\xCE\xA9mega.txt", "archive.tar.gz", "~tmp.t_t",        "_under",
+      "0zero",
   };
   for (const char* f : files) p.fs.add_file(std::string("C:\\WORK\\") + f);
   p.fs.node("C:\\WORK\\\xCE\xA9mega.txt")->wide_first = true;
-  for (const char* d : {"sub", "Sub.old", "zdir", "A_DIR", "...", "dir.bin"}) p.fs.add_dir(std::string("C:\\WORK\\") + d);
+  for (const char* d : {"sub", "Sub.old", "zdir", "A_DIR", "...", "dir.bin"})
+    p.fs.add_dir(std::string("C:\\WORK\\") + d);
   // Names equal but for case, and equal outright (a name the output
   // encoding lost characters of): the fake keeps its paths apart by case
   // alone, so these carry the name shown.

@@ -8,12 +8,11 @@
 #include <utility>
 #include <vector>
 
-#include "core/run_state.h"
 #include "control/filespecs.h"
 #include "control/options.h"
+#include "core/file_list.h"
 #include "core/run_state.h"
 #include "fake/fake_platform.h"
-#include "core/file_list.h"
 #include "platform/file_system.h"
 
 namespace kova {
@@ -42,11 +41,16 @@ TEST(ReadFiles, SplitsBaseNameAndExtension) {
     uint8_t shortcut;
   };
   const Case cases[] = {
-      {"archive.tar.gz", false, "archive.tar", ".gz", 0}, {"README", false, "README", "", 0},
-      {"notes.markdown", false, "notes.markdown", "", 0}, {"page.torrent", false, "page", ".torrent", 0},
-      {".profile", false, "", ".profile", 0},             {".gitignore", false, ".gitignore", "", 0},
-      {"Start.LNK", false, "Start", ".LNK", 1},           {"x.lnk2", false, "x", ".lnk2", 0},
-      {"a.l?k", false, "a", ".l?k", 0},                   {"src.old", true, "src", ".old", 0},
+      {"archive.tar.gz", false, "archive.tar", ".gz", 0},
+      {"README", false, "README", "", 0},
+      {"notes.markdown", false, "notes.markdown", "", 0},
+      {"page.torrent", false, "page", ".torrent", 0},
+      {".profile", false, "", ".profile", 0},
+      {".gitignore", false, ".gitignore", "", 0},
+      {"Start.LNK", false, "Start", ".LNK", 1},
+      {"x.lnk2", false, "x", ".lnk2", 0},
+      {"a.l?k", false, "a", ".l?k", 0},
+      {"src.old", true, "src", ".old", 0},
       {"trail.", false, "trail", ".", 0},
   };
   fake::FakePlatform p;
@@ -95,7 +99,8 @@ TEST(ReadFiles, FiltersByAttributesAndMode) {
     p.fs.add_dir("C:\\WORK\\sub");
     for (const auto& a : c.args) parse_option_token(a.c_str());
     add_filespec(".");
-    read_files(run().specs.filespec_list[0], read_options(run().settings, run().colors), run().files);  // the fake search returns "." and ".." first, as Windows does
+    read_files(run().specs.filespec_list[0], read_options(run().settings, run().colors),
+               run().files);  // the fake search returns "." and ".." first, as Windows does
     EXPECT_EQ(names(), c.listed) << (c.args.empty() ? "defaults" : c.args[0]);
     EXPECT_EQ(run().files.size(), static_cast<int32_t>(c.listed.size()));
   }
@@ -111,7 +116,8 @@ TEST(ReadFiles, TimesSizesAndWidth) {
     p.fs.add_file("C:\\WORK\\\xCE\xA9mega.txt");  // Ωmega.txt: first character above U+00FF
     run().settings.fdate_option = static_cast<uint8_t>(option);
     add_filespec(".");
-    const ReadResult r = read_files(run().specs.filespec_list[0], read_options(run().settings, run().colors), run().files);
+    const ReadResult r =
+        read_files(run().specs.filespec_list[0], read_options(run().settings, run().colors), run().files);
     const auto v = entries();
     ASSERT_EQ(v.size(), 2u);
     EXPECT_EQ(v[0]->ftime, option == 1 ? 200u : option == 2 ? 100u : 300u) << option;

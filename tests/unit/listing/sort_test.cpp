@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "core/file_list.h"
 #include "core/run_state.h"
 #include "fake/fake_platform.h"
-#include "core/file_list.h"
 #include "reference_sort.h"
 
 namespace kova {
@@ -96,8 +96,8 @@ TEST(SortFiles, SizeKeepsReadOrderForTiesBothWays) {
 
 TEST(SortFiles, DateUsesTheStoredTimeAsSigned) {
   fake::FakePlatform p;
-  const std::vector<Item> items = {{"new", 0, 300}, {"old", 0, 100}, {"tie1", 0, 200}, {"neg", 0, 1ull << 63},
-                                   {"tie2", 0, 200}};
+  const std::vector<Item> items = {
+      {"new", 0, 300}, {"old", 0, 100}, {"tie1", 0, 200}, {"neg", 0, 1ull << 63}, {"tie2", 0, 200}};
   EXPECT_EQ(sorted(items, 3, false, false), (Names{"neg", "old", "tie1", "tie2", "new"}));
   EXPECT_EQ(sorted(items, 3, true, false), (Names{"new", "tie1", "tie2", "old", "neg"}));
 }
@@ -158,8 +158,8 @@ TEST(SortFiles, ListMergeSortIsStableAndForwardWhateverRanBefore) {
 
 TEST(SortFiles, SameOrderAsThePassesForEverySetting) {
   fake::FakePlatform p;
-  const char* stems[] = {"a", "A", "b", "_x", "readme", "README", "Readme", "\xC3\xA9", "zz", "a.b", "abcdefgh",
-                         "abcdefghi", "abcdefgH"};
+  const char* stems[] = {"a",        "A",  "b",   "_x",       "readme",    "README",  "Readme",
+                         "\xC3\xA9", "zz", "a.b", "abcdefgh", "abcdefghi", "abcdefgH"};
   const char* exts[] = {"", ".c", ".C", ".txt", ".TXT", ".markdown", ".", ".a.b"};
   std::vector<std::string> pool;
   std::vector<Item> items;

@@ -47,11 +47,11 @@ TEST(ShortcutText, TheFileManagerArgumentOrTheTargetPath) {
   const Case cases[] = {
       {"C:\\Windows\\explorer.exe", "/e,\"D:\\Projects\"", "D:\\Projects"},
       {"C:\\Windows\\explorer.exe", "/e,D:\\Projects", "D:\\Projects"},
-      {"C:\\Windows\\explorer.exe", "/e,\"D:\\Projects", "D:\\Projects"},      // no closing quote
-      {"C:\\Windows\\explorer.exe", "/e,\"a\" \"b\"", "a\" \"b"},              // cut at the last quote
+      {"C:\\Windows\\explorer.exe", "/e,\"D:\\Projects", "D:\\Projects"},  // no closing quote
+      {"C:\\Windows\\explorer.exe", "/e,\"a\" \"b\"", "a\" \"b"},          // cut at the last quote
       {"C:\\Windows\\explorer.exe", "/e,", ""},
       {"C:\\Tools\\run.exe", "-x", "C:\\Tools\\run.exe"},
-      {"C:\\Tools\\run.exe", "/E,D:\\x", "C:\\Tools\\run.exe"},               // the prefix is exact
+      {"C:\\Tools\\run.exe", "/E,D:\\x", "C:\\Tools\\run.exe"},  // the prefix is exact
       {"C:\\Tools\\run.exe", "", "C:\\Tools\\run.exe"},
       {"", "", ""},
   };

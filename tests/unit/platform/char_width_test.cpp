@@ -13,15 +13,17 @@ TEST(CharWidth, WideTwoCombiningNoneTheRestOne) {
   };
   const Case cases[] = {
       {"abc", 3},
-      {"caf\xc3\xa9", 4},                           // é precomposed
-      {"cafe\xcc\x81", 4},                          // e and a combining acute
-      {"\xe6\x97\xa5\xe6\x9c\xac", 4},              // 日本: wide
-      {"\xef\xbc\xa1", 2},                          // Ａ: full-width
-      {"\xce\xa9mega", 5},                          // Ω: narrow
-      {"\xf0\x9f\x98\x80", 2},                      // an emoji: wide
-      {"\xf0\xa0\x80\x80", 2},                      // a plane-2 ideograph
-      {"a\xe2\x80\x8b" "b", 2},                     // zero-width space
-      {"\xff\xfe", 2},                              // not UTF-8: a column a byte
+      {"caf\xc3\xa9", 4},               // é precomposed
+      {"cafe\xcc\x81", 4},              // e and a combining acute
+      {"\xe6\x97\xa5\xe6\x9c\xac", 4},  // 日本: wide
+      {"\xef\xbc\xa1", 2},              // Ａ: full-width
+      {"\xce\xa9mega", 5},              // Ω: narrow
+      {"\xf0\x9f\x98\x80", 2},          // an emoji: wide
+      {"\xf0\xa0\x80\x80", 2},          // a plane-2 ideograph
+      {"a\xe2\x80\x8b"
+       "b",
+       2},              // zero-width space
+      {"\xff\xfe", 2},  // not UTF-8: a column a byte
       {"", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(terminal_columns(c.text), c.columns) << c.text;

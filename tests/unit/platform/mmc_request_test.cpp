@@ -19,17 +19,17 @@ TEST(MmcRequest, BlockLayout) {
   std::memcpy(bytes.data(), &block, bytes.size());
   // Every byte not listed is zero.
   const std::map<size_t, uint8_t> set = {
-      {0, 56},    {1, 0},     // Length
-      {4, 1},                 // TargetId
-      {6, 10},                // CdbLength
-      {7, 24},                // SenseInfoLength
-      {8, 1},                 // DataIn
-      {12, 192},              // DataTransferLength, little-endian
-      {16, 10},               // TimeOutValue
-      {24, 92},               // DataBufferOffset (8 bytes)
-      {32, 60},               // SenseInfoOffset
-      {36, 0x46}, {37, 0x02}, // GET CONFIGURATION, RT 2, start feature 0
-      {43, 0x00}, {44, 0xC0}, // allocation length 192, big-endian
+      {0, 56},    {1, 0},      // Length
+      {4, 1},                  // TargetId
+      {6, 10},                 // CdbLength
+      {7, 24},                 // SenseInfoLength
+      {8, 1},                  // DataIn
+      {12, 192},               // DataTransferLength, little-endian
+      {16, 10},                // TimeOutValue
+      {24, 92},                // DataBufferOffset (8 bytes)
+      {32, 60},                // SenseInfoOffset
+      {36, 0x46}, {37, 0x02},  // GET CONFIGURATION, RT 2, start feature 0
+      {43, 0x00}, {44, 0xC0},  // allocation length 192, big-endian
   };
   for (size_t i = 0; i < bytes.size(); ++i) {
     const auto it = set.find(i);

@@ -17,7 +17,9 @@ TEST(Utf8FromUtf16, EveryPlaneAndLoneSurrogates) {
       {u"ab\u65e5", "ab\xE6\x97\xA5"},
       {u"x\U0001F600", "x\xF0\x9F\x98\x80"},
       // A surrogate without its other half is no character.
-      {std::u16string(u"a") + char16_t(0xD83D) + u"b", "a\xEF\xBF\xBD" "b"},
+      {std::u16string(u"a") + char16_t(0xD83D) + u"b",
+       "a\xEF\xBF\xBD"
+       "b"},
       {std::u16string(u"a") + char16_t(0xDE00), "a\xEF\xBF\xBD"},
       {std::u16string(1, char16_t(0xD83D)), "\xEF\xBF\xBD"},
   };

@@ -192,8 +192,9 @@ TEST_F(TreeReport, ColumnsFollowTheWindowWithinLimits) {
     TreeColumns expect;
   };
   const Case cases[] = {
-      {false, 80, {80, 25, 37, 49, 64}},  {false, 100, {100, 45, 57, 69, 84}}, {true, 100, {80, 25, 37, 49, 64}},
-      {false, 56, {56, 1, 13, 25, 40}},   {false, 30, {56, 1, 13, 25, 40}},    {false, 2000, {2000, 1945, 1957, 1969, 1984}},
+      {false, 80, {80, 25, 37, 49, 64}}, {false, 100, {100, 45, 57, 69, 84}},
+      {true, 100, {80, 25, 37, 49, 64}}, {false, 56, {56, 1, 13, 25, 40}},
+      {false, 30, {56, 1, 13, 25, 40}},  {false, 2000, {2000, 1945, 1957, 1969, 1984}},
   };
   for (const Case& c : cases) {
     const TreeColumns t = tree_columns(c.redirected, c.window);
@@ -288,9 +289,14 @@ TEST_F(TreeReport, WindowsOf1080ColumnsAndMoreKeepTheDividersInLine) {
     int row;
     std::vector<int> dividers;
   };
-  const Line lines[] = {{1, {c.col1, c.col3}},         {2, {c.col1, c.col3}}, {3, {c.col1, c.col3}},
-                        {4, {c.col1, c.col2, c.col3, c.col4}}, {5, {c.col1, c.col2, c.col3, c.col4}},
-                        {6, {c.col1, c.col2, c.col3, c.col4}}, {7, {c.col2, c.col4}}, {8, {c.col2, c.col4}}};
+  const Line lines[] = {{1, {c.col1, c.col3}},
+                        {2, {c.col1, c.col3}},
+                        {3, {c.col1, c.col3}},
+                        {4, {c.col1, c.col2, c.col3, c.col4}},
+                        {5, {c.col1, c.col2, c.col3, c.col4}},
+                        {6, {c.col1, c.col2, c.col3, c.col4}},
+                        {7, {c.col2, c.col4}},
+                        {8, {c.col2, c.col4}}};
   for (const Line& l : lines) {
     const std::string text = p.console.row_text(l.row);
     for (int col : l.dividers) {
@@ -308,14 +314,22 @@ TEST_F(TreeReport, SizeCellThresholds) {
     const char* text;
   };
   const Case cases[] = {
-      {0, 999999999, 14, "   999,999,999"}, {0, 1000000000, 14, "    1,000,000K"}, {0, 0, 11, "          0"},
-      {1, 1500, 11, "         1K"},        {1, 5, 10, "        0K"},           {2, 999999, 14, "            0M"},
+      {0, 999999999, 14, "   999,999,999"},
+      {0, 1000000000, 14, "    1,000,000K"},
+      {0, 0, 11, "          0"},
+      {1, 1500, 11, "         1K"},
+      {1, 5, 10, "        0K"},
+      {2, 999999, 14, "            0M"},
       {2, 2500000, 9, "       2M"},
       // Too long for the cell: the next unit up, rounded down.
-      {0, 123456789, 9, " 123,456K"},          {0, 10000005, 9, "  10,000K"},
-      {0, 200000000000, 11, "   200,000M"},     {0, 99999999999, 11, "99,999,999K"},
-      {0, 16492674416640, 14, "   16,492,674M"}, {1, 16492674424000, 14, "   16,492,674M"},
-      {2, UINT64_MAX, 14, "   18,446,744T"},    {0, UINT64_MAX, 9, "  18,446P"},
+      {0, 123456789, 9, " 123,456K"},
+      {0, 10000005, 9, "  10,000K"},
+      {0, 200000000000, 11, "   200,000M"},
+      {0, 99999999999, 11, "99,999,999K"},
+      {0, 16492674416640, 14, "   16,492,674M"},
+      {1, 16492674424000, 14, "   16,492,674M"},
+      {2, UINT64_MAX, 14, "   18,446,744T"},
+      {0, UINT64_MAX, 9, "  18,446P"},
   };
   for (const Case& c : cases) {
     print_tree_size(c.value, c.width, 6, static_cast<SizeUnit>(c.sizeopt));

@@ -20,8 +20,8 @@ using Counts = std::vector<uint32_t>;
 TEST_F(TreeTest, SumsOwnAndCumulativeValuesWithOneClusterPerDirectory) {
   // Rounding: 0 stays 0, 1 and an exact cluster take one, one byte past
   // two clusters takes three.
-  for (const auto& [name, size] : std::vector<std::pair<std::string, uint64_t>>{
-           {"zero", 0}, {"one", 1}, {"exact", 4096}, {"past", 8193}}) {
+  for (const auto& [name, size] :
+       std::vector<std::pair<std::string, uint64_t>>{{"zero", 0}, {"one", 1}, {"exact", 4096}, {"past", 8193}}) {
     p.fs.add_file("C:\\T\\" + name, size);
   }
   p.fs.add_file("C:\\T\\A\\inner", 10);

@@ -21,9 +21,9 @@ TEST(AsciiFolding, ComparisonsIgnoreCaseAndOrderByByte) {
     const char* b;
     int sign;
   } cases[] = {
-      {"", "", 0},           {".LNK", ".lnk", 0},  {"abc", "ABD", -1}, {"ab", "abc", -1},
-      {"B", "a", 1},         {"_", "a", -1},       {"Z", "_", 1},       // '_' lies between the two cases
-      {"\xC4", "\xE4", -1},  {"\xE4", "a", 1},     // bytes from 128 up neither fold nor sort below ASCII
+      {"", "", 0},          {".LNK", ".lnk", 0}, {"abc", "ABD", -1}, {"ab", "abc", -1},
+      {"B", "a", 1},        {"_", "a", -1},      {"Z", "_", 1},  // '_' lies between the two cases
+      {"\xC4", "\xE4", -1}, {"\xE4", "a", 1},                    // bytes from 128 up neither fold nor sort below ASCII
   };
   for (const auto& c : cases) {
     const int r = icompare(c.a, c.b);

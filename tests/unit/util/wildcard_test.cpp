@@ -16,10 +16,10 @@ struct MatchCase {
 
 TEST(WildcardMatch, FollowsTheOneWalkWithoutBacktracking) {
   const MatchCase cases[] = {
-      {"", "", true},       {"", "*", false},         {"*", "", false},       {"abc*", "abc", false},
-      {"abc*", "abcd", true}, {"a*z", "abc", true},  {"*.txt", "readme", true}, {"EXE", "exe", true},
-      {"ex?", "EXE", true}, {"ex?", "ex", false},     {"??", "x", false},     {"c", "cpp", false},
-      {"exe", "e*", true},  {"\xC4", "\xE4", false},  {"_", "a", false},
+      {"", "", true},         {"", "*", false},        {"*", "", false},          {"abc*", "abc", false},
+      {"abc*", "abcd", true}, {"a*z", "abc", true},    {"*.txt", "readme", true}, {"EXE", "exe", true},
+      {"ex?", "EXE", true},   {"ex?", "ex", false},    {"??", "x", false},        {"c", "cpp", false},
+      {"exe", "e*", true},    {"\xC4", "\xE4", false}, {"_", "a", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(wildcard_match(c.a, c.b), c.expected) << '"' << c.a << "\" vs \"" << c.b << '"';

@@ -87,7 +87,8 @@ TEST(ShellLink, UnicodeLinkInfoWinsOverItsAnsiForm) {
 }
 
 TEST(ShellLink, TextsAreCutToTheShellsBuffersOnACharacterBoundary) {
-  const auto t = parse_shell_link(unicode_link(u"C:\\x" + std::u16string(200, u'\u00E9'), u"", std::u16string(300, u'a')));
+  const auto t =
+      parse_shell_link(unicode_link(u"C:\\x" + std::u16string(200, u'\u00E9'), u"", std::u16string(300, u'a')));
   ASSERT_TRUE(t.has_value());
   EXPECT_EQ(t->path.size(), 258u) << "4 + 2 x 127 bytes: the next character does not fit";
   EXPECT_EQ(t->arguments, std::string(259, 'a'));
@@ -106,14 +107,14 @@ TEST(ShellLink, EveryTruncationAndBrokenOffsetReadsAsNoLink) {
     uint8_t value;
   };
   const Patch patches[] = {
-      {0x00, 0x4D},                   // header size
-      {0x04, 0x02},                   // class id
-      {0x4C, 0xFF}, {0x4D, 0x7F},     // link info size beyond the file
-      {0x4C, 0x10},                   // link info smaller than its header
-      {0x50, 0x20},                   // header size neither 0x1C nor 0x24 or more
-      {0x58, 0xF0},                   // volume id offset outside the block
-      {0x5C, 0x08},                   // local path offset inside the header
-      {0x68, 0xFF},                   // Unicode path offset outside the block
+      {0x00, 0x4D},                // header size
+      {0x04, 0x02},                // class id
+      {0x4C, 0xFF}, {0x4D, 0x7F},  // link info size beyond the file
+      {0x4C, 0x10},                // link info smaller than its header
+      {0x50, 0x20},                // header size neither 0x1C nor 0x24 or more
+      {0x58, 0xF0},                // volume id offset outside the block
+      {0x5C, 0x08},                // local path offset inside the header
+      {0x68, 0xFF},                // Unicode path offset outside the block
   };
   for (const Patch& patch : patches) {
     Bytes b = whole;
