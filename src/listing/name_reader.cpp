@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "diag/trace.h"
+#include "listing/read_rules.h"
 #include "platform/errors.h"
 #include "platform/file_system.h"
 #include "platform/platform.h"
@@ -15,27 +16,6 @@
 namespace kova {
 
 namespace {
-
-// As the full reader: a status call slower than kSlowCall on average is a
-// round trip to a server, and then every thread gains down to a few dozen
-// entries; else each worker must have kEntriesPerWorker to be worth it.
-constexpr size_t kEntriesPerWorker = 500;
-constexpr size_t kStatusChunk = 256;
-constexpr auto kSlowCall = std::chrono::microseconds(100);
-constexpr size_t kProbeCalls = 8;
-constexpr size_t kSlowChunk = 16;
-
-bool accept(uint32_t a, std::string_view name, const ReadOptions& o) {
-  if (!o.show_all && (a & (platform::kAttrReadOnly | platform::kAttrHidden | platform::kAttrSystem)) != 0) {
-    return false;
-  }
-  if ((a & platform::kAttrVolume) != 0) return false;
-  if ((a & platform::kAttrDirectory) != 0) {
-    if (o.files_only) return false;
-    if (name == "." || name == "..") return false;
-  }
-  return true;
-}
 
 bool excluded(std::string_view name, const ExclusionList& exclusions) {
   if (exclusions.count == 0) return false;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "diag/trace.h"
+#include "listing/read_rules.h"
 #include "platform/errors.h"
 #include "platform/file_system.h"
 #include "platform/platform.h"
@@ -19,34 +20,6 @@ namespace kova {
 namespace {
 
 using platform::FindData;
-
-// Starting a worker costs about as much as a few hundred status calls, so
-// each worker must have at least this many entries to read; a folder with
-// too few for two workers is read on the main thread alone
-// (bench/run_status_bench.sh measured it).
-constexpr size_t kEntriesPerWorker = 500;
-// Entries a worker takes at a time.
-constexpr size_t kStatusChunk = 256;
-// A status call slower than this on average is a round trip to a server
-// (NFS, SMB, a FUSE daemon), not a lookup in the cache (a few microseconds):
-// the main thread times the first kProbeCalls, and a folder whose calls are
-// that slow gains from every thread down to a few dozen entries, each
-// worker taking kSlowChunk at a time.
-constexpr auto kSlowCall = std::chrono::microseconds(100);
-constexpr size_t kProbeCalls = 8;
-constexpr size_t kSlowChunk = 16;
-
-bool accept(uint32_t a, std::string_view name, const ReadOptions& o) {
-  if (!o.show_all && (a & (platform::kAttrReadOnly | platform::kAttrHidden | platform::kAttrSystem)) != 0) {
-    return false;
-  }
-  if ((a & platform::kAttrVolume) != 0) return false;
-  if ((a & platform::kAttrDirectory) != 0) {
-    if (o.files_only) return false;
-    if (name == "." || name == "..") return false;
-  }
-  return true;
-}
 
 bool accept(const FindData& d, const ReadOptions& o) { return accept(d.attributes, d.name, o); }
 

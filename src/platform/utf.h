@@ -27,4 +27,7 @@ uint32_t first_utf16_unit(std::string_view utf8);
 // surrogate becomes U+FFFD.
 std::string utf8_from_utf16(std::u16string_view text);
 
+// Appends the UTF-8 form of one code point (at most U+10FFFF).
+void append_utf8(std::string& out, uint32_t code_point);
+
 }  // namespace kova::platform

@@ -1,28 +1,11 @@
 #include "platform/win32/wide.h"
 
 #include "platform/file_system.h"
+#include "platform/utf.h"
 
 namespace kova::platform::win32 {
 
 namespace {
-
-void append_code(std::string& out, uint32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
 
 bool continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
@@ -84,7 +67,7 @@ std::string to_utf8(std::wstring_view w, bool keep_surrogates, bool* lone_surrog
     if (c >= 0xD800 && c <= 0xDBFF && i + 1 < w.size()) {
       const uint32_t low = static_cast<uint16_t>(w[i + 1]);
       if (low >= 0xDC00 && low <= 0xDFFF) {
-        append_code(out, 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00));
+        append_utf8(out, 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00));
         ++i;
         continue;
       }
@@ -93,7 +76,7 @@ std::string to_utf8(std::wstring_view w, bool keep_surrogates, bool* lone_surrog
       lone = true;
       if (!keep_surrogates) c = 0xFFFD;
     }
-    append_code(out, c);
+    append_utf8(out, c);
   }
   if (lone_surrogate != nullptr) *lone_surrogate = lone;
   return out;
