@@ -7,7 +7,6 @@
 #include "console/terminal_text.h"
 #include "core/limits.h"
 #include "core/quit.h"
-#include "core/run_state.h"
 #include "diag/error_text.h"
 #include "diag/trace.h"
 #include "platform/char_width.h"
@@ -20,16 +19,7 @@ namespace kova {
 
 namespace {
 
-// Plain output still held for standard output goes first, so that the two
-// channels stay in call order.
-platform::Console& con() {
-  flush_output();
-  return platform::console();
-}
-
 void trace_failure(uint32_t error, const char* call) { trace("[%u] %s\n", error, call); }
-
-void sync_cursor() { con().set_cursor(run().console.screen.cursor); }
 
 // The character at text[i]: its bytes and the columns it takes. In UTF-8 a
 // wide character takes two and a combining mark none, as the terminal
@@ -38,46 +28,10 @@ struct Glyph {
   size_t len = 1;
   int columns = 1;
 };
-Glyph glyph_at(std::string_view text, size_t i) {
-  if (!utf8_output() || static_cast<unsigned char>(text[i]) < 0x80) return {};
+Glyph glyph_at(bool utf8, std::string_view text, size_t i) {
+  if (!utf8 || static_cast<unsigned char>(text[i]) < 0x80) return {};
   const platform::Utf8Step st = platform::utf8_step(text, i);
   return {st.len, st.valid ? platform::char_columns(st.code) : 1};
-}
-
-void write_run(std::string_view piece) {
-  if (!piece.empty()) con().write(piece);
-}
-
-void blank_row(int16_t row) {
-  const auto width = static_cast<uint32_t>(run().console.screen.size.x);
-  con().fill_char(' ', width, platform::Coord{0, row});
-  con().fill_attribute(run().console.start_attr, width, platform::Coord{0, row});
-}
-
-// With wrap at end of line the console moves its cursor on as soon as the
-// last cell of a row is written, and on the last row of the buffer it
-// scrolls the buffer itself. Scrolling again would leave an empty row under
-// the text, so then only the new last row is blanked in the start attribute
-// (the console's own scroll filled it in the current one).
-bool console_scrolled_itself() {
-  const auto real = con().screen_buffer_info();
-  if (!real) return false;
-  return real->cursor.x == 0 && real->cursor.y == run().console.screen.size.y - 1;
-}
-
-// row_full: the text written since the row began reached the buffer width.
-void line_advance(bool row_full) {
-  auto& s = run().console.screen;
-  s.cursor.x = 0;
-  if (s.cursor.y < s.size.y - 1) {
-    ++s.cursor.y;
-  } else if (row_full && console_scrolled_itself()) {
-    blank_row(static_cast<int16_t>(s.size.y - 1));
-  } else {
-    const platform::SmallRect src{0, 1, static_cast<int16_t>(s.size.x - 1), static_cast<int16_t>(s.size.y - 1)};
-    con().scroll(src, platform::Coord{0, 0}, ' ', run().console.start_attr);
-  }
-  sync_cursor();
 }
 
 // Runs on a thread of the system's while the main thread may be writing:
@@ -97,16 +51,61 @@ void ctrl_handler(uint32_t /*event*/) {
 
 }  // namespace
 
-void locate_cursor() {
-  auto& st = run().console;
+// Plain output still held for standard output goes first, so that the two
+// channels stay in call order.
+platform::Console& ConsoleDriver::con() {
+  flush_output(out_);
+  return platform::console();
+}
+
+void ConsoleDriver::write_run(std::string_view piece) {
+  if (!piece.empty()) con().write(piece);
+}
+
+void ConsoleDriver::sync_cursor() { con().set_cursor(st_.screen.cursor); }
+
+void ConsoleDriver::blank_row(int16_t row) {
+  const auto width = static_cast<uint32_t>(st_.screen.size.x);
+  con().fill_char(' ', width, platform::Coord{0, row});
+  con().fill_attribute(st_.start_attr, width, platform::Coord{0, row});
+}
+
+// With wrap at end of line the console moves its cursor on as soon as the
+// last cell of a row is written, and on the last row of the buffer it
+// scrolls the buffer itself. Scrolling again would leave an empty row under
+// the text, so then only the new last row is blanked in the start attribute
+// (the console's own scroll filled it in the current one).
+bool ConsoleDriver::console_scrolled_itself() {
+  const auto real = con().screen_buffer_info();
+  if (!real) return false;
+  return real->cursor.x == 0 && real->cursor.y == st_.screen.size.y - 1;
+}
+
+// row_full: the text written since the row began reached the buffer width.
+void ConsoleDriver::line_advance(bool row_full) {
+  auto& s = st_.screen;
+  s.cursor.x = 0;
+  if (s.cursor.y < s.size.y - 1) {
+    ++s.cursor.y;
+  } else if (row_full && console_scrolled_itself()) {
+    blank_row(static_cast<int16_t>(s.size.y - 1));
+  } else {
+    const platform::SmallRect src{0, 1, static_cast<int16_t>(s.size.x - 1), static_cast<int16_t>(s.size.y - 1)};
+    con().scroll(src, platform::Coord{0, 0}, ' ', st_.start_attr);
+  }
+  sync_cursor();
+}
+
+void ConsoleDriver::locate_cursor() {
+  auto& st = st_;
   if (st.cursor_located || st.redirected) return;
   st.cursor_located = true;
   if (!con().locate_cursor()) return;
   if (const auto real = con().screen_buffer_info()) st.screen.cursor = real->cursor;
 }
 
-bool take_screen_change() {
-  auto& st = run().console;
+bool ConsoleDriver::take_screen_change() {
+  auto& st = st_;
   if (st.redirected || !platform::console().screen_changed()) return false;
   const auto now = con().screen_buffer_info();
   if (!now) return false;
@@ -118,8 +117,8 @@ bool take_screen_change() {
   return true;
 }
 
-void erase_rewrapped(int columns) {
-  auto& s = run().console.screen;
+void ConsoleDriver::erase_rewrapped(int columns) {
+  auto& s = st_.screen;
   const int w = s.size.x;
   int first = s.cursor.y;
   // Re-wrapped, the text's last row holds what is left over the width.
@@ -131,8 +130,8 @@ void erase_rewrapped(int columns) {
   }
 }
 
-void console_init(const char* title) {
-  run().console = ConsoleState{};
+void ConsoleDriver::console_init(const char* title) {
+  st_ = ConsoleState{};
   if (const auto h = con().std_handle_valid(platform::StdHandle::kOutput); !h) {
     handle_failure(std::string(con().std_output_name()) + ": ", h.error());
   }
@@ -143,43 +142,43 @@ void console_init(const char* title) {
   }
   const auto screen = con().screen_buffer_info();
   if (!screen) {
-    run().console.screen = platform::ScreenBufferInfo{};
-    run().console.redirected = true;
+    st_.screen = platform::ScreenBufferInfo{};
+    st_.redirected = true;
     return;
   }
-  run().console.screen = *screen;
-  run().console.start_attr = run().console.screen.attributes == 0 ? 7 : run().console.screen.attributes;
+  st_.screen = *screen;
+  st_.start_attr = st_.screen.attributes == 0 ? 7 : st_.screen.attributes;
   const auto got = con().get_mode();
   if (!got) trace_failure(got.error(), "GetConsoleMode");
   // Without a mode, processed output and wrapping keep the console usable.
   const uint32_t mode = got.value_or(3);
   if (const auto set = con().set_mode(mode & 3); !set) trace_failure(set.error(), "SetConsoleMode");
   con().set_ctrl_handler(ctrl_handler);
-  const auto& w = run().console.screen.window;
-  run().console.screen_rows = w.bottom - w.top + 1;
+  const auto& w = st_.screen.window;
+  st_.screen_rows = w.bottom - w.top + 1;
 }
 
 // Standard output that is no console gets no attributes: on a terminal
 // backend they would reach the file as escape sequences.
-void restore_text_attr() {
-  if (run().console.redirected) return;
-  run().console.screen.attributes = run().console.start_attr;
-  con().set_attribute(run().console.start_attr);
+void ConsoleDriver::restore_text_attr() {
+  if (st_.redirected) return;
+  st_.screen.attributes = st_.start_attr;
+  con().set_attribute(st_.start_attr);
 }
 
-void set_text_attr(uint8_t attr) {
-  run().console.screen.attributes = attr;
-  if (run().console.redirected) return;
+void ConsoleDriver::set_text_attr(uint8_t attr) {
+  st_.screen.attributes = attr;
+  if (st_.redirected) return;
   con().set_attribute(attr);
 }
 
-void dgotoxy(int col, int row) {
-  run().console.cursor_located = true;
-  run().console.screen.cursor = platform::Coord{static_cast<int16_t>(col), static_cast<int16_t>(row)};
+void ConsoleDriver::dgotoxy(int col, int row) {
+  st_.cursor_located = true;
+  st_.screen.cursor = platform::Coord{static_cast<int16_t>(col), static_cast<int16_t>(row)};
   sync_cursor();
 }
 
-void dputs_at(int row, int col, std::string_view text) {
+void ConsoleDriver::dputs_at(int row, int col, std::string_view text) {
   dgotoxy(col, row);
   dputs(text);
 }
@@ -187,19 +186,19 @@ void dputs_at(int row, int col, std::string_view text) {
 // A write that filled its row to the last cell leaves the tracked column at
 // the width: the console has moved its cursor on already (and scrolled, on
 // the last row), and the next character that takes a column starts there.
-void resolve_full_row() {
-  auto& s = run().console.screen;
+void ConsoleDriver::resolve_full_row() {
+  auto& s = st_.screen;
   if (s.size.x > 0 && s.cursor.x >= s.size.x) {
     line_advance(true);
-    ++run().console.wrapped_rows;
+    ++st_.wrapped_rows;
   }
 }
 
-void dputs(std::string_view text) {
+void ConsoleDriver::dputs(std::string_view text) {
   if (text.empty()) return;
   take_screen_change();
   locate_cursor();
-  auto& s = run().console.screen;
+  auto& s = st_.screen;
   const int w = s.size.x;
   if (w <= 0) return;
 
@@ -210,7 +209,7 @@ void dputs(std::string_view text) {
       breaks = true;
       break;
     }
-    const Glyph g = glyph_at(text, i);
+    const Glyph g = glyph_at(out_.utf8, text, i);
     columns_needed += static_cast<size_t>(g.columns);
     i += g.len;
   }
@@ -247,14 +246,14 @@ void dputs(std::string_view text) {
       x = 0;
       run_start = ++i;
     } else {
-      const Glyph g = glyph_at(text, i);
+      const Glyph g = glyph_at(out_.utf8, text, i);
       if (g.columns > 0 && x + g.columns > w) {
         // The row is full (or has one cell left for a wide character):
         // the text so far stays on it, this character starts the next row
         // (after the console's own scroll, if any).
         write_run(text.substr(run_start, i - run_start));
         line_advance(x >= w);
-        ++run().console.wrapped_rows;
+        ++st_.wrapped_rows;
         x = 0;
         run_start = i;
       }
@@ -266,9 +265,9 @@ void dputs(std::string_view text) {
   s.cursor.x = static_cast<int16_t>(x);
 }
 
-void dputc(char ch) {
+void ConsoleDriver::dputc(char ch) {
   std::string s;
-  if (utf8_output()) {
+  if (out_.utf8) {
     append_frame_char(s, ch);
   } else {
     s.push_back(ch);
@@ -278,16 +277,16 @@ void dputc(char ch) {
 
 // A field takes its width on the screen whatever its bytes: the text is
 // written and followed through its wraps like any other.
-void dputsn(std::string_view text, int width) {
-  if (run().console.screen.size.x <= 0) {
+void ConsoleDriver::dputsn(std::string_view text, int width) {
+  if (st_.screen.size.x <= 0) {
     con().write(text);
-    run().console.screen.cursor.x = static_cast<int16_t>(run().console.screen.cursor.x + width);
+    st_.screen.cursor.x = static_cast<int16_t>(st_.screen.cursor.x + width);
     return;
   }
   dputs(text);
 }
 
-void dputnchar(char ch, uint8_t attr, int count) {
+void ConsoleDriver::dputnchar(char ch, uint8_t attr, int count) {
   if (count > kRepeatRunMax) {
     trace("dputnchar: count too large: %d\n", count);
     count = kRepeatRunMax;
@@ -295,7 +294,7 @@ void dputnchar(char ch, uint8_t attr, int count) {
   set_text_attr(attr);
   if (count <= 0) return;
   std::string repeated;
-  if (utf8_output() && static_cast<unsigned char>(ch) >= 0x80) {
+  if (out_.utf8 && static_cast<unsigned char>(ch) >= 0x80) {
     std::string one;
     append_frame_char(one, ch);
     repeated.reserve(one.size() * static_cast<size_t>(count));
@@ -306,14 +305,14 @@ void dputnchar(char ch, uint8_t attr, int count) {
   dputs(repeated);
 }
 
-void dfollow_foreign_text(std::string_view text) {
+void ConsoleDriver::dfollow_foreign_text(std::string_view text) {
   // A cursor not yet asked for is asked for now, after the text: the
   // answer is where the text left it.
-  if (!run().console.cursor_located) {
+  if (!st_.cursor_located) {
     locate_cursor();
     return;
   }
-  auto& s = run().console.screen;
+  auto& s = st_.screen;
   const int w = s.size.x;
   if (w <= 0 || s.size.y <= 0) return;
   int x = s.cursor.x;
@@ -334,7 +333,7 @@ void dfollow_foreign_text(std::string_view text) {
       ++i;
       continue;
     }
-    const Glyph g = glyph_at(text, i);
+    const Glyph g = glyph_at(out_.utf8, text, i);
     if (x + g.columns > w) down();
     x += g.columns;
     i += g.len;
@@ -344,34 +343,34 @@ void dfollow_foreign_text(std::string_view text) {
   sync_cursor();
 }
 
-void dnewline() {
+void ConsoleDriver::dnewline() {
   take_screen_change();
   locate_cursor();
-  line_advance(run().console.screen.cursor.x == run().console.screen.size.x);
+  line_advance(st_.screen.cursor.x == st_.screen.size.x);
 }
 
-void dreturn() {
+void ConsoleDriver::dreturn() {
   locate_cursor();
-  run().console.screen.cursor.x = 0;
+  st_.screen.cursor.x = 0;
   sync_cursor();
 }
 
-void dclreol() {
+void ConsoleDriver::dclreol() {
   locate_cursor();
   const auto real = con().screen_buffer_info();
   if (!real) return;
-  const int n = run().console.screen.max_window.x - real->cursor.x;
+  const int n = st_.screen.max_window.x - real->cursor.x;
   if (n > 0) {
     con().fill_char(' ', static_cast<uint32_t>(n), real->cursor);
-    con().fill_attribute(run().console.start_attr, static_cast<uint32_t>(n), real->cursor);
+    con().fill_attribute(st_.start_attr, static_cast<uint32_t>(n), real->cursor);
   }
-  run().console.screen.cursor = real->cursor;
+  st_.screen.cursor = real->cursor;
   sync_cursor();
 }
 
-void dclrscr() {
+void ConsoleDriver::dclrscr() {
   take_screen_change();
-  const auto& s = run().console.screen;
+  const auto& s = st_.screen;
   const int top = s.window.top < 0 ? 0 : s.window.top;
   const int bottom = s.window.bottom >= s.size.y ? s.size.y - 1 : s.window.bottom;
   const auto width = static_cast<uint32_t>(s.size.x);
@@ -384,17 +383,17 @@ void dclrscr() {
     const auto cells = width * static_cast<uint32_t>(to - from + 1);
     const platform::Coord at{0, static_cast<int16_t>(from)};
     con().fill_char(' ', cells, at);
-    con().fill_attribute(run().console.start_attr, cells, at);
+    con().fill_attribute(st_.start_attr, cells, at);
   };
   fill_rows(0, top - 1);
   for (int row = top; row <= bottom; ++row) fill_rows(row, row);
   fill_rows(bottom + 1, s.size.y - 1);
-  run().console.screen.cursor = platform::Coord{0, 0};
-  run().console.cursor_located = true;
+  st_.screen.cursor = platform::Coord{0, 0};
+  st_.cursor_located = true;
   sync_cursor();
 }
 
-int get_key() {
+int ConsoleDriver::get_key() {
   con().flush();
   const int c = con().getch();
   if (c == platform::kScreenChanged) return c;

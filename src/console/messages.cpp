@@ -5,7 +5,6 @@
 #include "console/driver.h"
 #include "console/output.h"
 #include "console/terminal_text.h"
-#include "core/run_state.h"
 #include "platform/console.h"
 #include "platform/platform.h"
 #include "platform/process.h"
@@ -13,9 +12,10 @@
 namespace kova {
 
 void write_message(std::string_view text) {
+  const Output out = run_output();
   // The report so far comes first, on a shared terminal as in a log that
   // takes both streams.
-  flush_output();
+  out.flush_output();
   platform::console().flush();
   const bool terminal = platform::process().stderr_is_terminal();
   std::string line;
@@ -25,7 +25,7 @@ void write_message(std::string_view text) {
     // program may (its output is that console), and is shown with the
     // code page's default character where it may not.
     platform::Console& con = platform::console();
-    if (!run().console.redirected && !con.output_code_page_holds(text)) switch_to_utf8_output();
+    if (!out.is_redirected() && !con.output_code_page_holds(text)) out.switch_to_utf8_output();
     const bool utf8 = con.output_code_page() == 65001;
     append_safe(line, utf8 ? std::string(text) : con.to_output_code_page(text), utf8, true);
   } else {
@@ -40,8 +40,8 @@ void write_message(std::string_view text) {
   }
   shown.push_back('\n');
   platform::process().write_stderr(shown);
-  const bool drawing = run().settings.color != 0 && !run().console.redirected;
-  if (drawing && terminal) dfollow_foreign_text(shown);
+  const bool drawing = out.color() && !out.is_redirected();
+  if (drawing && terminal) out.driver().dfollow_foreign_text(shown);
 }
 
 }  // namespace kova

@@ -5,7 +5,6 @@
 #include "console/driver.h"
 #include "console/terminal_text.h"
 #include "core/quit.h"
-#include "core/run_state.h"
 #include "platform/char_width.h"
 #include "platform/console.h"
 #include "platform/diagnostics.h"
@@ -18,35 +17,6 @@ namespace {
 
 constexpr size_t kFlushAt = 1 << 16;
 
-bool color() { return run().settings.color != 0; }
-
-void flush_when_full() {
-  if (run().output.out.size() >= kFlushAt) flush_output();
-}
-
-void out_append(std::string_view s) {
-  run().output.out.append(s);
-  flush_when_full();
-}
-
-void plain_advance(std::string_view s) {
-  for (char c : s) {
-    if (c == '\n' || c == '\r') {
-      run().output.plain_col = 0;
-    } else if (!run().output.utf8 || (static_cast<unsigned char>(c) & 0xC0) != 0x80) {
-      ++run().output.plain_col;
-    }
-  }
-}
-
-std::string frame_text(std::string_view cp437) {
-  std::string s;
-  if (!run().output.utf8) return std::string(cp437);
-  s.reserve(cp437.size() * 3);
-  for (char c : cp437) append_frame_char(s, c);
-  return s;
-}
-
 bool ascii(std::string_view text) {
   for (char c : text) {
     if (static_cast<unsigned char>(c) >= 0x80) return false;
@@ -54,12 +24,41 @@ bool ascii(std::string_view text) {
   return true;
 }
 
+}  // namespace
+
+void Output::flush_when_full() const {
+  if (out_.out.size() >= kFlushAt) flush_output();
+}
+
+void Output::out_append(std::string_view s) const {
+  out_.out.append(s);
+  flush_when_full();
+}
+
+void Output::plain_advance(std::string_view s) const {
+  for (char c : s) {
+    if (c == '\n' || c == '\r') {
+      out_.plain_col = 0;
+    } else if (!out_.utf8 || (static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+      ++out_.plain_col;
+    }
+  }
+}
+
+std::string Output::frame_text(std::string_view cp437) const {
+  std::string s;
+  if (!out_.utf8) return std::string(cp437);
+  s.reserve(cp437.size() * 3);
+  for (char c : cp437) append_frame_char(s, c);
+  return s;
+}
+
 // Text is UTF-8 inside; a console that is not in UTF-8 gets it in its own
 // code page. A text that code page cannot hold switches the console to
 // UTF-8 first, so that no character is shown as '?'. converted holds the
 // code-page form when one was made.
-std::string_view in_output_encoding(std::string_view text, std::string& converted) {
-  if (run().output.utf8 || ascii(text)) return text;
+std::string_view Output::in_output_encoding(std::string_view text, std::string& converted) const {
+  if (out_.utf8 || ascii(text)) return text;
   if (!platform::console().output_code_page_holds(text)) {
     switch_to_utf8_output();
     return text;
@@ -74,13 +73,13 @@ std::string_view in_output_encoding(std::string_view text, std::string& converte
 // and a row must not be split by a name. Only batch lines keep the bytes
 // as read, for scripts.
 template <typename Sink>
-void with_safe_text(std::string_view utf8_text, bool keep_breaks, Sink sink) {
+void Output::with_safe_text(std::string_view utf8_text, bool keep_breaks, Sink sink) const {
   std::string converted;
   const std::string_view text = in_output_encoding(utf8_text, converted);
-  if (needs_safety(text, run().output.utf8, keep_breaks)) {
+  if (needs_safety(text, out_.utf8, keep_breaks)) {
     std::string safe;
     safe.reserve(text.size());
-    append_safe(safe, text, run().output.utf8, keep_breaks);
+    append_safe(safe, text, out_.utf8, keep_breaks);
     sink(std::string_view(safe));
   } else {
     sink(text);
@@ -89,10 +88,10 @@ void with_safe_text(std::string_view utf8_text, bool keep_breaks, Sink sink) {
 
 // The same, appended straight to the output buffer (no copy of the safe
 // form); the caller sees to the flush. terminal false keeps the bytes.
-void append_shown(std::string_view utf8_text, bool terminal) {
+void Output::append_shown(std::string_view utf8_text, bool terminal) const {
   std::string converted;
   const std::string_view text = in_output_encoding(utf8_text, converted);
-  OutputState& o = run().output;
+  OutputState& o = out_;
   if (terminal && needs_safety(text, o.utf8, false)) {
     append_safe(o.out, text, o.utf8, false);
   } else {
@@ -100,161 +99,161 @@ void append_shown(std::string_view utf8_text, bool terminal) {
   }
 }
 
-}  // namespace
-
 // Output that is no console is UTF-8 from its first byte to its last,
 // whatever names come: a later switch would leave the file in two
 // encodings.
-void output_init() {
-  run().output.stdout_terminal = platform::process().stdout_is_terminal();
-  run().output.utf8 = run().console.redirected || platform::console().output_code_page() == 65001;
+void Output::output_init() const {
+  out_.stdout_terminal = platform::process().stdout_is_terminal();
+  out_.utf8 = console_.redirected || platform::console().output_code_page() == 65001;
 }
 
-void switch_to_utf8_output() {
-  if (run().output.utf8) return;
+void Output::switch_to_utf8_output() const {
+  if (out_.utf8) return;
   // The console reads bytes in the code page in force when they are
   // written: what is held goes out before the switch.
   flush_output();
   platform::console().set_output_code_page(65001);
-  run().output.utf8 = true;
+  out_.utf8 = true;
 }
-bool utf8_output() { return run().output.utf8; }
 
-uint32_t text_width(std::string_view text) {
-  if (run().output.utf8) return platform::terminal_columns(text);
+uint32_t Output::text_width(std::string_view text) const {
+  if (out_.utf8) return platform::terminal_columns(text);
   if (ascii(text)) return static_cast<uint32_t>(text.size());
   return static_cast<uint32_t>(platform::console().to_output_code_page(text).size());
 }
 
-void put_char(uint8_t attr, char ch) {
+void Output::put_char(uint8_t attr, char ch) const {
   if (color()) {
     flush_output();
-    set_text_attr(attr);
-    dputc(ch);
+    driver().set_text_attr(attr);
+    driver().dputc(ch);
     return;
   }
   std::string s;
   append_frame_char(s, ch);
-  out_append(run().output.utf8 ? std::string_view(s) : std::string_view(&ch, 1));
-  ++run().output.plain_col;
+  out_append(out_.utf8 ? std::string_view(s) : std::string_view(&ch, 1));
+  ++out_.plain_col;
 }
 
-void put_text(uint8_t attr, std::string_view text) {
+void Output::put_text(uint8_t attr, std::string_view text) const {
   if (color()) {
     flush_output();
-    set_text_attr(attr);
-    with_safe_text(text, true, [](std::string_view t) { dputs(t); });
+    driver().set_text_attr(attr);
+    with_safe_text(text, true, [this](std::string_view t) { driver().dputs(t); });
     return;
   }
-  with_safe_text(text, true, [](std::string_view t) {
+  with_safe_text(text, true, [this](std::string_view t) {
     out_append(t);
     plain_advance(t);
   });
 }
 
-void put_field(uint8_t attr, std::string_view text, uint32_t width) {
+void Output::put_field(uint8_t attr, std::string_view text, uint32_t width) const {
   if (color()) {
     flush_output();
-    set_text_attr(attr);
-    with_safe_text(text, false, [width](std::string_view t) { dputsn(t, static_cast<int>(width)); });
+    driver().set_text_attr(attr);
+    with_safe_text(text, false, [this, width](std::string_view t) { driver().dputsn(t, static_cast<int>(width)); });
     return;
   }
   append_shown(text, true);
   flush_when_full();
-  run().output.plain_col += static_cast<int>(width);
+  out_.plain_col += static_cast<int>(width);
 }
 
-void put_repeat(uint8_t attr, char ch, int count) {
+void Output::put_repeat(uint8_t attr, char ch, int count) const {
   if (color()) {
     flush_output();
-    dputnchar(ch, attr, count);
+    driver().dputnchar(ch, attr, count);
     return;
   }
   if (count <= 0) return;
-  if (run().output.utf8 && static_cast<unsigned char>(ch) >= 0x80) {
+  if (out_.utf8 && static_cast<unsigned char>(ch) >= 0x80) {
     std::string one;
     append_frame_char(one, ch);
     for (int i = 0; i < count; ++i) out_append(one);
   } else {
-    run().output.out.append(static_cast<size_t>(count), ch);
+    out_.out.append(static_cast<size_t>(count), ch);
     flush_when_full();
   }
-  run().output.plain_col += count;
+  out_.plain_col += count;
 }
 
-LinePiece::LinePiece() : color_(color()) {}
+LinePiece::LinePiece() : LinePiece(run_output()) {}
+LinePiece::LinePiece(const Output& out) : out_(out), color_(out.color()) {}
 
 LinePiece::~LinePiece() {
-  if (!color_) run().output.plain_col += columns_;
+  if (!color_) out_.out_.plain_col += columns_;
 }
 
 void LinePiece::text(uint8_t attr, std::string_view fixed) {
   if (color_) {
-    put_text(attr, fixed);
+    out_.put_text(attr, fixed);
     return;
   }
-  run().output.out.append(fixed);
+  out_.out_.out.append(fixed);
   columns_ += static_cast<int>(fixed.size());
 }
 
 void LinePiece::name(uint8_t attr, std::string_view text, uint32_t width) {
   if (color_) {
-    put_field(attr, text, width);
+    out_.put_field(attr, text, width);
     return;
   }
-  append_shown(text, true);
+  out_.append_shown(text, true);
   columns_ += static_cast<int>(width);
 }
 
 void LinePiece::blanks(uint8_t attr, int count) {
   if (color_) {
-    put_repeat(attr, ' ', count);
+    out_.put_repeat(attr, ' ', count);
     return;
   }
   if (count <= 0) return;
-  run().output.out.append(static_cast<size_t>(count), ' ');
+  out_.out_.out.append(static_cast<size_t>(count), ' ');
   columns_ += count;
 }
 
 void LinePiece::done() {
   if (color_) return;
-  run().output.plain_col += columns_;
+  out_.out_.plain_col += columns_;
   columns_ = 0;
-  flush_when_full();
+  out_.flush_when_full();
 }
 
-void put_rule(uint8_t attr, char ch) {
+void Output::put_rule(uint8_t attr, char ch) const {
   put_repeat(attr, ch, window_width() - 1);
   new_line();
 }
 
-void put_frame(uint8_t attr, std::string_view cp437_text) {
+void Output::put_frame(uint8_t attr, std::string_view cp437_text) const {
   const std::string t = frame_text(cp437_text);
   if (color()) {
     flush_output();
-    set_text_attr(attr);
-    dputs(t);
+    driver().set_text_attr(attr);
+    driver().dputs(t);
     return;
   }
   out_append(t);
-  run().output.plain_col += static_cast<int>(cp437_text.size());
+  out_.plain_col += static_cast<int>(cp437_text.size());
 }
 
 namespace {
 
 constexpr std::string_view kPrompt = "Press any key to continue (or ESC to exit)";
 
+}  // namespace
+
 // The prompt, cut to the window so that it never wraps: erasing it takes
 // its one row.
-std::string_view fitted_prompt() {
+std::string_view Output::fitted_prompt() const {
   const int room = window_width() - 1;
   return kPrompt.substr(0, room < 1 ? 1 : (static_cast<size_t>(room) < kPrompt.size() ? room : kPrompt.size()));
 }
 
-void show_prompt(std::string_view prompt) {
+void Output::show_prompt(std::string_view prompt) const {
   if (color()) {
-    set_text_attr(run().settings.colornhead);
-    dputs(prompt);
+    driver().set_text_attr(settings_.colornhead);
+    driver().dputs(prompt);
   } else {
     out_append(prompt);
   }
@@ -264,11 +263,11 @@ void show_prompt(std::string_view prompt) {
 // The window changed or the program went on after a stop (the shell wrote
 // on the screen): the prompt again, where the cursor now is, in the
 // window's width.
-std::string_view redraw_prompt(std::string_view shown) {
-  take_screen_change();
+std::string_view Output::redraw_prompt(std::string_view shown) const {
+  driver().take_screen_change();
   const std::string_view prompt = fitted_prompt();
   if (color()) {
-    erase_rewrapped(static_cast<int>(shown.size()));
+    driver().erase_rewrapped(static_cast<int>(shown.size()));
   } else {
     out_append("\r");
   }
@@ -276,84 +275,80 @@ std::string_view redraw_prompt(std::string_view shown) {
   return prompt;
 }
 
-}  // namespace
-
-void new_line() {
+void Output::new_line() const {
   if (color()) {
-    dnewline();
+    driver().dnewline();
   } else {
     out_append("\n");
-    run().output.plain_col = 0;
-    take_screen_change();
+    out_.plain_col = 0;
+    driver().take_screen_change();
   }
-  if (run().settings.pause == 0 || run().console.redirected || run().output.no_keyboard) return;
+  if (settings_.pause == 0 || console_.redirected || out_.no_keyboard) return;
   // A line that wrapped took more than one row of the window.
-  run().output.line_count += 1 + run().console.wrapped_rows;
-  run().console.wrapped_rows = 0;
-  if (run().output.line_count < static_cast<uint32_t>(run().console.screen_rows - 1)) return;
+  out_.line_count += 1 + console_.wrapped_rows;
+  console_.wrapped_rows = 0;
+  if (out_.line_count < static_cast<uint32_t>(console_.screen_rows - 1)) return;
 
   std::string_view shown = fitted_prompt();
   show_prompt(shown);
-  int key = get_key();
+  int key = driver().get_key();
   while (key == platform::kScreenChanged) {
     shown = redraw_prompt(shown);
-    key = get_key();
+    key = driver().get_key();
   }
   const bool quit = (key & 0xFFFF) == 27;
   if (quit && !platform::console().shell_starts_at_cursor()) throw UserQuit{};
   // The end of input: no key will ever come, so no pause waits for one.
-  if (key == -1) run().output.no_keyboard = true;
+  if (key == -1) out_.no_keyboard = true;
   if (color()) {
-    dreturn();
-    dclreol();
+    driver().dreturn();
+    driver().dclreol();
   } else {
     out_append("\n");
-    run().output.plain_col = 0;
+    out_.plain_col = 0;
   }
   if (quit) throw UserQuit{};
-  run().output.line_count = 1;
-  run().console.wrapped_rows = 0;
+  out_.line_count = 1;
+  console_.wrapped_rows = 0;
 }
 
-void clear_screen() {
-  run().output.line_count = 0;
-  run().console.wrapped_rows = 0;
+void Output::clear_screen() const {
+  out_.line_count = 0;
+  console_.wrapped_rows = 0;
   flush_output();
-  dclrscr();
+  driver().dclrscr();
 }
 
-int window_width() {
-  const auto& w = run().console.screen.window;
+int Output::window_width() const {
+  const auto& w = console_.screen.window;
   return static_cast<int>(w.right) - static_cast<int>(w.left) + 1;
 }
 
-int cursor_col() {
-  if (!color()) return run().output.plain_col;
-  locate_cursor();
-  return run().console.screen.cursor.x;
+int Output::cursor_col() const {
+  if (!color()) return out_.plain_col;
+  driver().locate_cursor();
+  return console_.screen.cursor.x;
 }
-int cursor_row() {
-  if (color()) locate_cursor();
-  return run().console.screen.cursor.y;
+int Output::cursor_row() const {
+  if (color()) driver().locate_cursor();
+  return console_.screen.cursor.y;
 }
-bool is_redirected() { return run().console.redirected; }
 
-void stdout_write(std::string_view bytes) { out_append(bytes); }
+void Output::stdout_write(std::string_view bytes) const { out_append(bytes); }
 
-void stdout_write_name(std::string_view name) {
-  append_shown(name, run().output.stdout_terminal);
+void Output::stdout_write_name(std::string_view name) const {
+  append_shown(name, out_.stdout_terminal);
   flush_when_full();
 }
 
-void stdout_write_line(std::string_view prefix, std::string_view name, std::string_view suffix) {
-  const bool terminal = run().output.stdout_terminal;
+void Output::stdout_write_line(std::string_view prefix, std::string_view name, std::string_view suffix) const {
+  const bool terminal = out_.stdout_terminal;
   for (std::string_view part : {prefix, name, suffix}) append_shown(part, terminal);
-  run().output.out.push_back('\n');
+  out_.out.push_back('\n');
   flush_when_full();
 }
 
-void flush_output() {
-  OutputState& o = run().output;
+void flush_output(OutputState& o) {
   if (o.out.empty()) return;
   if (o.write_failed) {
     o.out.clear();
@@ -372,9 +367,9 @@ void flush_output() {
   throw FatalCondition{ExitStatus::kWriteError};
 }
 
-void finish_output() {
+void Output::finish_output() const {
   flush_output();
-  restore_text_attr();
+  driver().restore_text_attr();
   platform::console().flush();
 }
 

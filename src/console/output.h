@@ -4,42 +4,95 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+
+#include "console/driver.h"
+#include "core/console_state.h"
+#include "core/run_state.h"
+#include "core/settings.h"
 
 namespace kova {
 
-// Reads what the routing needs of the platform once the console is set up.
-void output_init();
+// Writes what standard output holds. A failed write says why on standard
+// error and throws FatalCondition; after that, output is dropped.
+void flush_output(OutputState& output);
 
-void put_char(uint8_t attr, char ch);
-void put_text(uint8_t attr, std::string_view text);
-// A name of width screen columns. Control characters are shown as '?'
-// wherever the report goes (console, terminal, file or pipe).
-void put_field(uint8_t attr, std::string_view text, uint32_t width);
-void put_repeat(uint8_t attr, char ch, int count);
-void put_rule(uint8_t attr, char ch);
-// Text made of line-drawing characters (the single-byte set of the
-// settings), written in the output's encoding.
-void put_frame(uint8_t attr, std::string_view cp437_text);
-void new_line();
-void clear_screen();
+// A view over the routing's state, the console's and the settings it
+// reads: free to make, handed to whatever writes a report.
+class Output {
+ public:
+  Output(OutputState& output, ConsoleState& console, const Settings& settings)
+      : out_(output), console_(console), settings_(settings) {}
 
-int window_width();
-int cursor_col();
-int cursor_row();
-bool is_redirected();
+  // Reads what the routing needs of the platform once the console is set up.
+  void output_init() const;
 
-// Names and paths are UTF-8 inside. Output that is no console is UTF-8
-// throughout; a console is written in its output code page until a name
-// needs more (its first character lies above U+00FF, or the code page
-// cannot hold it): then it is switched to UTF-8 (once), and names, frames
-// and labels are written as UTF-8 from then on.
-void switch_to_utf8_output();
-bool utf8_output();
-// Screen columns of a name or path in the output encoding: on UTF-8 the
-// columns a terminal gives it (wide characters two, combining marks none),
-// in a console code page one a byte of its form there.
-uint32_t text_width(std::string_view text);
+  void put_char(uint8_t attr, char ch) const;
+  void put_text(uint8_t attr, std::string_view text) const;
+  // A name of width screen columns. Control characters are shown as '?'
+  // wherever the report goes (console, terminal, file or pipe).
+  void put_field(uint8_t attr, std::string_view text, uint32_t width) const;
+  void put_repeat(uint8_t attr, char ch, int count) const;
+  void put_rule(uint8_t attr, char ch) const;
+  // Text made of line-drawing characters (the single-byte set of the
+  // settings), written in the output's encoding.
+  void put_frame(uint8_t attr, std::string_view cp437_text) const;
+  void new_line() const;
+  void clear_screen() const;
+
+  int window_width() const;
+  int cursor_col() const;
+  int cursor_row() const;
+  bool is_redirected() const { return console_.redirected; }
+
+  // Names and paths are UTF-8 inside. Output that is no console is UTF-8
+  // throughout; a console is written in its output code page until a name
+  // needs more (its first character lies above U+00FF, or the code page
+  // cannot hold it): then it is switched to UTF-8 (once), and names, frames
+  // and labels are written as UTF-8 from then on.
+  void switch_to_utf8_output() const;
+  bool utf8_output() const { return out_.utf8; }
+  // Screen columns of a name or path in the output encoding: on UTF-8 the
+  // columns a terminal gives it (wide characters two, combining marks none),
+  // in a console code page one a byte of its form there.
+  uint32_t text_width(std::string_view text) const;
+
+  // The standard output stream itself: buffered, in call order with the
+  // primitives' plain output.
+  void stdout_write(std::string_view bytes) const;
+  // A name on standard output (batch lines): bytes as read for a file or
+  // pipe, control characters shown as '?' on a terminal.
+  void stdout_write_name(std::string_view name) const;
+  // A batch line: prefix, name and suffix each as stdout_write_name writes
+  // it, then a line feed, in one piece.
+  void stdout_write_line(std::string_view prefix, std::string_view name, std::string_view suffix) const;
+  void flush_output() const { kova::flush_output(out_); }
+  // On every way out: the start attribute back and standard output flushed.
+  void finish_output() const;
+
+  bool color() const { return settings_.color != 0; }
+  ConsoleDriver driver() const { return {console_, out_}; }
+
+ private:
+  friend class LinePiece;
+
+  void flush_when_full() const;
+  void out_append(std::string_view s) const;
+  void plain_advance(std::string_view s) const;
+  std::string frame_text(std::string_view cp437) const;
+  std::string_view in_output_encoding(std::string_view text, std::string& converted) const;
+  template <typename Sink>
+  void with_safe_text(std::string_view utf8_text, bool keep_breaks, Sink sink) const;
+  void append_shown(std::string_view utf8_text, bool terminal) const;
+  std::string_view fitted_prompt() const;
+  void show_prompt(std::string_view prompt) const;
+  std::string_view redraw_prompt(std::string_view shown) const;
+
+  OutputState& out_;
+  ConsoleState& console_;
+  const Settings& settings_;
+};
 
 // One cell or line made of segments in colours of their own. In colour
 // mode each segment goes to the console at once, in its attribute; in
@@ -50,6 +103,7 @@ uint32_t text_width(std::string_view text);
 class LinePiece {
  public:
   LinePiece();
+  explicit LinePiece(const Output& out);
   ~LinePiece();
   LinePiece(const LinePiece&) = delete;
   LinePiece& operator=(const LinePiece&) = delete;
@@ -62,23 +116,38 @@ class LinePiece {
   void done();
 
  private:
+  Output out_;
   bool color_;
   int columns_ = 0;
 };
 
-// The standard output stream itself: buffered, in call order with the
-// primitives' plain output.
-void stdout_write(std::string_view bytes);
-// A name on standard output (batch lines): bytes as read for a file or
-// pipe, control characters shown as '?' on a terminal.
-void stdout_write_name(std::string_view name);
-// A batch line: prefix, name and suffix each as stdout_write_name writes
-// it, then a line feed, in one piece.
-void stdout_write_line(std::string_view prefix, std::string_view name, std::string_view suffix);
-// Writes what standard output holds. A failed write says why on standard
-// error and throws FatalCondition; after that, output is dropped.
-void flush_output();
-// On every way out: the start attribute back and standard output flushed.
-void finish_output();
+// The run's output routing, until every caller is handed one.
+inline Output run_output() { return {run().output, run().console, run().settings}; }
+
+inline void output_init() { run_output().output_init(); }
+inline void put_char(uint8_t attr, char ch) { run_output().put_char(attr, ch); }
+inline void put_text(uint8_t attr, std::string_view text) { run_output().put_text(attr, text); }
+inline void put_field(uint8_t attr, std::string_view text, uint32_t width) {
+  run_output().put_field(attr, text, width);
+}
+inline void put_repeat(uint8_t attr, char ch, int count) { run_output().put_repeat(attr, ch, count); }
+inline void put_rule(uint8_t attr, char ch) { run_output().put_rule(attr, ch); }
+inline void put_frame(uint8_t attr, std::string_view cp437_text) { run_output().put_frame(attr, cp437_text); }
+inline void new_line() { run_output().new_line(); }
+inline void clear_screen() { run_output().clear_screen(); }
+inline int window_width() { return run_output().window_width(); }
+inline int cursor_col() { return run_output().cursor_col(); }
+inline int cursor_row() { return run_output().cursor_row(); }
+inline bool is_redirected() { return run_output().is_redirected(); }
+inline void switch_to_utf8_output() { run_output().switch_to_utf8_output(); }
+inline bool utf8_output() { return run_output().utf8_output(); }
+inline uint32_t text_width(std::string_view text) { return run_output().text_width(text); }
+inline void stdout_write(std::string_view bytes) { run_output().stdout_write(bytes); }
+inline void stdout_write_name(std::string_view name) { run_output().stdout_write_name(name); }
+inline void stdout_write_line(std::string_view prefix, std::string_view name, std::string_view suffix) {
+  run_output().stdout_write_line(prefix, name, suffix);
+}
+inline void finish_output() { run_output().finish_output(); }
+inline void flush_output() { run_output().flush_output(); }
 
 }  // namespace kova
