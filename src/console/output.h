@@ -72,6 +72,7 @@ class Output {
   void finish_output() const;
 
   bool color() const { return settings_.color != 0; }
+  const Settings& settings() const { return settings_; }
   ConsoleDriver driver() const { return {console_, out_}; }
 
  private:

@@ -286,7 +286,7 @@ ExitStatus run_report(RunState& state) {
     show_lines(about_lines);
   } else if (drive_summary(settings) != DriveSummary::kOff) {
     // The summary has said on standard error why it has no drives.
-    if (!show_drive_summary(settings)) {
+    if (!show_drive_summary(Output{state.output, state.console, state.settings}, settings)) {
       finish_output();
       throw ExitRequest{ExitStatus::kNoDriveList};
     }
@@ -294,7 +294,7 @@ ExitStatus run_report(RunState& state) {
     if (state.specs.filespec_count == 0) add_filespec(".");
     std::sort(state.specs.filespec_list.begin(), state.specs.filespec_list.end());
     if (is_tree_mode(settings)) {
-      list_tree(state.specs.filespec_list, tree_options(state));
+      list_tree(state.specs.filespec_list, tree_options(state), Output{state.output, state.console, state.settings});
     } else {
       if (!list_groups(state)) return ExitStatus::kUnreadFolder;
     }

@@ -1,6 +1,7 @@
 // The summary of all drives (-i free space, -ii used space).
 #pragma once
 
+#include "console/output.h"
 #include "core/settings.h"
 
 namespace kova {
@@ -9,6 +10,6 @@ namespace kova {
 // volumes; settings give the form (drive_summary 1 or 2) and the colours.
 // False when the system gives no list of drives: that is said on standard
 // error and no report is written.
-bool show_drive_summary(const Settings& settings);
+bool show_drive_summary(const Output& out, const Settings& settings);
 
 }  // namespace kova

@@ -116,7 +116,7 @@ void display_footer(const ListingContext& context, const ListTotals& t, const Vo
   put_number(settings, disk);
   put_text(settings.colornhead, " bytes of disk space.");
   new_line();
-  display_disk_space(volume);
+  display_disk_space(run_output(), volume);
 }
 
 }  // namespace kova

@@ -19,8 +19,8 @@ constexpr std::chrono::milliseconds kRedrawEvery{20};
 
 // The line cut to the window, the count kept whole: it never wraps, so
 // one row holds it and clearing that row takes it all.
-std::string fitted_text(const std::string& digits) {
-  const int room = window_width() - 1 - static_cast<int>(digits.size());
+std::string fitted_text(const Output& out, const std::string& digits) {
+  const int room = out.window_width() - 1 - static_cast<int>(digits.size());
   const size_t keep = room <= 0 ? 0 : (static_cast<size_t>(room) < kWaitText.size() ? room : kWaitText.size());
   return std::string(kWaitText.substr(0, keep)) + digits;
 }
@@ -29,15 +29,15 @@ std::string fitted_text(const std::string& digits) {
 
 // Where the count starts for count digits (the text before it cut to fit).
 int ProgressLine::text_columns(const std::string& digits) const {
-  return static_cast<int>(fitted_text(digits).size() - digits.size());
+  return static_cast<int>(fitted_text(out_, digits).size() - digits.size());
 }
 
 void ProgressLine::draw_line() {
   const std::string digits = written_ == 0 && count_ == 0 ? std::string() : std::to_string(count_);
-  const std::string text = fitted_text(digits);
-  dgotoxy(0, row_);
-  dclreol();
-  dputs_at(row_, 0, text);
+  const std::string text = fitted_text(out_, digits);
+  out_.driver().dgotoxy(0, row_);
+  out_.driver().dclreol();
+  out_.driver().dputs_at(row_, 0, text);
   count_col_ = text_columns(digits);
   drawn_ = static_cast<int>(text.size());
 }
@@ -47,15 +47,15 @@ void ProgressLine::begin() {
   if (!shown_) return;
   begun_ = true;
   if (color_) {
-    take_screen_change();
-    row_ = cursor_row();
+    out_.driver().take_screen_change();
+    row_ = out_.cursor_row();
     drawn_ = 0;
     draw_line();
   } else {
-    stdout_write(fitted_text(""));
+    out_.stdout_write(fitted_text(out_, ""));
   }
   platform::console().flush();
-  flush_output();
+  out_.flush_output();
   last_ = std::chrono::steady_clock::now();
 }
 
@@ -75,48 +75,48 @@ void ProgressLine::write_count() {
   if (color_) {
     // A window that changed gets the whole line again, where the
     // terminal has put it; so does a count that no longer fits.
-    const bool changed = take_screen_change();
+    const bool changed = out_.driver().take_screen_change();
     if (changed || text_columns(digits) != count_col_) {
       if (changed) {
-        erase_rewrapped(drawn_);
-        row_ = cursor_row();
+        out_.driver().erase_rewrapped(drawn_);
+        row_ = out_.cursor_row();
       }
       draw_line();
     } else {
-      dputs_at(row_, count_col_, digits);
+      out_.driver().dputs_at(row_, count_col_, digits);
     }
     drawn_ = count_col_ + static_cast<int>(digits.size());
     platform::console().flush();
   } else {
-    take_screen_change();
-    stdout_write("\r" + fitted_text(digits));
-    flush_output();
+    out_.driver().take_screen_change();
+    out_.stdout_write("\r" + fitted_text(out_, digits));
+    out_.flush_output();
   }
 }
 
 bool ProgressLine::escape_pressed() {
   if (!platform::console().kbhit()) return false;
-  return (get_key() & 0xFFFF) == 27;
+  return (out_.driver().get_key() & 0xFFFF) == 27;
 }
 
 void ProgressLine::end() {
   if (!begun_) return;
   begun_ = false;
   if (color_) {
-    if (take_screen_change()) {
-      erase_rewrapped(drawn_);
-      row_ = cursor_row();
+    if (out_.driver().take_screen_change()) {
+      out_.driver().erase_rewrapped(drawn_);
+      row_ = out_.cursor_row();
     }
-    dgotoxy(0, row_);
-    dclreol();
-    dgotoxy(0, row_);
+    out_.driver().dgotoxy(0, row_);
+    out_.driver().dclreol();
+    out_.driver().dgotoxy(0, row_);
   } else {
-    const size_t len = fitted_text(std::to_string(written_)).size();
+    const size_t len = fitted_text(out_, std::to_string(written_)).size();
     std::string text = "\r";
     text.append(len, ' ');
     text += '\r';
-    stdout_write(text);
-    flush_output();
+    out_.stdout_write(text);
+    out_.flush_output();
   }
 }
 

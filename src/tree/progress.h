@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "console/output.h"
 #include "tree/scan.h"
 
 namespace kova {
@@ -15,7 +16,7 @@ class ProgressLine final : public ScanWatch {
  public:
   // colour: the console driver draws it; otherwise plain text on the
   // terminal, returned over with a carriage return.
-  ProgressLine(bool shown, bool color) : shown_(shown), color_(color) {}
+  ProgressLine(const Output& out, bool shown, bool color) : out_(out), shown_(shown), color_(color) {}
 
   void begin();
   void show_count(uint32_t directories) override;
@@ -24,6 +25,7 @@ class ProgressLine final : public ScanWatch {
   void end();
 
  private:
+  Output out_;
   void write_count();
   void draw_line();
   int text_columns(const std::string& digits) const;

@@ -51,10 +51,10 @@ constexpr Titles kMixedTitles{" files and directories ",
 // Blanks of any count: the console writes a repeated character at most
 // kRepeatRunMax times a call, and a window of 1080 columns or more needs
 // longer fills to put the dividers in their columns.
-void spaces(uint8_t attr, long count) {
+void spaces(const Output& out, uint8_t attr, long count) {
   while (count > 0) {
     const long run = count < kRepeatRunMax ? count : kRepeatRunMax;
-    put_repeat(attr, ' ', static_cast<int>(run));
+    out.put_repeat(attr, ' ', static_cast<int>(run));
     count -= run;
   }
 }
@@ -93,24 +93,29 @@ std::string box_line() {
 
 class Report {
  public:
-  Report(const TreeOptions& o, const TreeColumns& c)
-      : o_(o), s_(o.settings), f_(o.line_drawing), c_(c), strokes_(s_.low_ascii != 0 ? kAsciiStrokes : kBoxStrokes) {}
+  Report(const TreeOptions& o, const TreeColumns& c, const Output& out)
+      : out_(out),
+        o_(o),
+        s_(o.settings),
+        f_(o.line_drawing),
+        c_(c),
+        strokes_(s_.low_ascii != 0 ? kAsciiStrokes : kBoxStrokes) {}
 
   void header(const std::string& dir, const VolumeInfo& volume) {
-    const long n = text_width(volume.label);
-    const long m = text_width(dir);
-    put_text(s_.colornhead, kDirectoryWords);
-    put_field(s_.colorxhead, dir, static_cast<uint32_t>(m));
+    const long n = out_.text_width(volume.label);
+    const long m = out_.text_width(dir);
+    out_.put_text(s_.colornhead, kDirectoryWords);
+    out_.put_field(s_.colorxhead, dir, static_cast<uint32_t>(m));
     const long used = static_cast<long>(kDirectoryWords.size() + kLabelWords.size()) + m + n;
     const long gap = c_.width - 1 - used;
     if (gap >= 1) {
-      spaces(s_.colornhead, gap);
+      spaces(out_, s_.colornhead, gap);
     } else {
-      new_line();
+      out_.new_line();
     }
-    put_text(s_.colornhead, kLabelWords);
-    put_field(s_.colorxhead, volume.label, static_cast<uint32_t>(n));
-    new_line();
+    out_.put_text(s_.colornhead, kLabelWords);
+    out_.put_field(s_.colorxhead, volume.label, static_cast<uint32_t>(n));
+    out_.new_line();
     rule({{c_.col1, f_.frame_top_tee}, {c_.col3, f_.frame_top_tee}});
     const ListMode mode = list_mode(s_);
     const Titles& t = mode == ListMode::kTreeCounts  ? kCountTitles
@@ -118,16 +123,16 @@ class Report {
                                                      : kSizeTitles;
     title_line(t.a1, t.b1);
     title_line(t.a2, t.b2);
-    spaces(s_.colornhead, c_.col1);
-    put_frame(s_.colorframe, s_.low_ascii != 0 ? std::string(kAsciiBox) : box_line());
-    new_line();
-    put_text(s_.colornhead, "Subdirectory names");
-    spaces(s_.colornhead, c_.col1 - 18);
+    spaces(out_, s_.colornhead, c_.col1);
+    out_.put_frame(s_.colorframe, s_.low_ascii != 0 ? std::string(kAsciiBox) : box_line());
+    out_.new_line();
+    out_.put_text(s_.colornhead, "Subdirectory names");
+    spaces(out_, s_.colornhead, c_.col1 - 18);
     for (const char* unit : t.units) {
       divider();
-      put_text(s_.colornhead, unit);
+      out_.put_text(s_.colornhead, unit);
     }
-    new_line();
+    out_.new_line();
     rule({{c_.col1, f_.frame_bottom_tee},
           {c_.col2, f_.frame_cross},
           {c_.col3, f_.frame_bottom_tee},
@@ -136,7 +141,7 @@ class Report {
 
   void footer(const VolumeInfo& volume) {
     rule({{c_.col2, f_.frame_bottom_tee}, {c_.col4, f_.frame_bottom_tee}});
-    display_disk_space(volume);
+    display_disk_space(out_, volume);
   }
 
   // The rows of list at depth d and, as far as the depth limit lets, of
@@ -156,6 +161,7 @@ class Report {
   }
 
  private:
+  const Output& out_;
   struct Mark {
     int col;
     char ch;
@@ -166,19 +172,19 @@ class Report {
     for (const Mark& m : marks) {
       if (m.col >= 0 && static_cast<size_t>(m.col) < text.size()) text[static_cast<size_t>(m.col)] = m.ch;
     }
-    put_frame(s_.colorframe, text);
-    new_line();
+    out_.put_frame(s_.colorframe, text);
+    out_.new_line();
   }
 
-  void divider() { put_frame(s_.colorframe, std::string_view(&f_.frame_vline, 1)); }
+  void divider() { out_.put_frame(s_.colorframe, std::string_view(&f_.frame_vline, 1)); }
 
   void title_line(const char* a, const char* b) {
-    spaces(s_.colornhead, c_.col1);
+    spaces(out_, s_.colornhead, c_.col1);
     divider();
-    put_text(s_.colornhead, a);
+    out_.put_text(s_.colornhead, a);
     divider();
-    put_text(s_.colornhead, b);
-    new_line();
+    out_.put_text(s_.colornhead, b);
+    out_.new_line();
   }
 
   uint8_t level_color(int d) const {
@@ -186,13 +192,13 @@ class Report {
     return c != 0 ? c : s_.colordefalt;
   }
 
-  void cell(uint64_t value, int width, uint8_t color) { print_tree_size(value, width, color, size_unit(s_)); }
+  void cell(uint64_t value, int width, uint8_t color) { print_tree_size(out_, value, width, color, size_unit(s_)); }
 
   // The second line of a wide name: the prefix again, in a field as wide
   // as the name column and its divider.
   void continuation(const TreeNode& node, uint8_t level) {
-    put_frame(level, prefix_);
-    spaces(level, gap_before_cells(node, c_.col1 + 1 - static_cast<long>(prefix_.size())));
+    out_.put_frame(level, prefix_);
+    spaces(out_, level, gap_before_cells(node, c_.col1 + 1 - static_cast<long>(prefix_.size())));
   }
 
   // Blanks between what stands left of the cells and their first number:
@@ -237,74 +243,74 @@ class Report {
     const uint8_t level = level_color(d);
     // The search counts a name's width in UTF-16 units; a UTF-8 terminal
     // shows a wide character in two columns and a combining mark in none.
-    if (node.name_width == 0 || utf8_output()) node.name_width = text_width(node.name);
+    if (node.name_width == 0 || out_.utf8_output()) node.name_width = out_.text_width(node.name);
     const long w = node.name_width;
     const long p = static_cast<long>(prefix_.size());
-    if (p > 0) put_frame(s_.colorframe, prefix_);
-    put_field(level, node.name, node.name_width);
+    if (p > 0) out_.put_frame(s_.colorframe, prefix_);
+    out_.put_field(level, node.name, node.name_width);
     if (w <= c_.col1) {
-      spaces(s_.colorframe, gap_before_cells(node, c_.col1 + 1 - p - w));
+      spaces(out_, s_.colorframe, gap_before_cells(node, c_.col1 + 1 - p - w));
     } else if (w <= c_.col2) {
-      spaces(s_.colorframe, c_.col2 - p - w);
+      spaces(out_, s_.colorframe, c_.col2 - p - w);
       divider();
-      spaces(level, c_.col4 - c_.col2 - 1);
+      spaces(out_, level, c_.col4 - c_.col2 - 1);
       divider();
-      new_line();
+      out_.new_line();
       continuation(node, level);
     } else {
-      spaces(s_.colorframe, c_.col4 - p - w);
+      spaces(out_, s_.colorframe, c_.col4 - p - w);
       divider();
-      new_line();
+      out_.new_line();
       continuation(node, level);
     }
     cells(node, level);
-    new_line();
+    out_.new_line();
   }
 
   void cells(const TreeNode& n, uint8_t level) {
     switch (list_mode(s_)) {
       case ListMode::kTreeCounts:
         if (short_counts(n)) {
-          spaces(level, kLeftBlankCell);
+          spaces(out_, level, kLeftBlankCell);
           divider();
-          spaces(level, kMidBlankCell);
+          spaces(out_, level, kMidBlankCell);
           cell(n.own_files, kTotalFilesCell, level);
-          put_text(level, "  ");
+          out_.put_text(level, "  ");
           divider();
           cell(n.own_dirs, kTotalDirsCell, level);
         } else {
           cell(n.own_files, kOwnCountCell, level);
-          put_text(level, "  ");
+          out_.put_text(level, "  ");
           divider();
           cell(n.own_dirs, kOwnCountCell, level);
-          put_text(level, "   ");
+          out_.put_text(level, "   ");
           cell(n.cum_files, kTotalFilesCell, level);
-          put_text(level, "  ");
+          out_.put_text(level, "  ");
           divider();
           cell(n.cum_dirs, kTotalDirsCell, level);
         }
         break;
       case ListMode::kTreeMixed:
         cell(n.cum_files, kOwnCountCell, level);
-        put_text(level, "  ");
+        out_.put_text(level, "  ");
         divider();
         cell(n.cum_dirs, kOwnCountCell, level);
-        put_text(level, "   ");
+        out_.put_text(level, "   ");
         cell(n.own_disk, kOwnDiskCell, level);
-        put_text(level, " ");
+        out_.put_text(level, " ");
         divider();
         cell(n.cum_disk, kTotalSizeCell, level);
         break;
       default:
         if (short_sizes(n)) {
-          spaces(level, kLeftBlankCell);
+          spaces(out_, level, kLeftBlankCell);
           divider();
-          spaces(level, kMidBlankCell);
+          spaces(out_, level, kMidBlankCell);
         } else {
           cell(n.own_bytes, kOwnSizeCell, level);
           divider();
           cell(n.own_disk, kOwnSizeCell, level);
-          put_text(level, " ");
+          out_.put_text(level, " ");
         }
         cell(n.cum_bytes, kTotalSizeCell, level);
         divider();
@@ -363,14 +369,15 @@ TreeCellText tree_cell_text(uint64_t value, int width, SizeUnit unit) {
   }
 }
 
-void print_tree_size(uint64_t value, int width, uint8_t color, SizeUnit unit) {
+void print_tree_size(const Output& out, uint64_t value, int width, uint8_t color, SizeUnit unit) {
   const TreeCellText t = tree_cell_text(value, width, unit);
-  put_text(color, t.digits);
-  if (t.unit != 0) put_char(static_cast<uint8_t>(color ^ 8), t.unit);
+  out.put_text(color, t.digits);
+  if (t.unit != 0) out.put_char(static_cast<uint8_t>(color ^ 8), t.unit);
 }
 
-void print_tree_report(TreeNode& root, const std::string& dir, const VolumeInfo& volume, const TreeOptions& options) {
-  Report report(options, tree_columns(is_redirected(), window_width()));
+void print_tree_report(TreeNode& root, const std::string& dir, const VolumeInfo& volume, const TreeOptions& options,
+                       const Output& out) {
+  Report report(options, tree_columns(out.is_redirected(), out.window_width()), out);
   report.header(dir, volume);
   report.rows(&root, 0);
   report.footer(volume);

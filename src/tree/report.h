@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "console/output.h"
 #include "core/settings.h"
 #include "core/volume_info.h"
 #include "tree/tree_node.h"
@@ -40,9 +41,10 @@ TreeCellText tree_cell_text(uint64_t value, int width, SizeUnit unit);
 
 // One number cell as tree_cell_text forms it, the letter in the colour
 // with its intensity toggled.
-void print_tree_size(uint64_t value, int width, uint8_t color, SizeUnit unit);
+void print_tree_size(const Output& out, uint64_t value, int width, uint8_t color, SizeUnit unit);
 
 // The whole report of the tree whose top is root, read from dir.
-void print_tree_report(TreeNode& root, const std::string& dir, const VolumeInfo& volume, const TreeOptions& options);
+void print_tree_report(TreeNode& root, const std::string& dir, const VolumeInfo& volume, const TreeOptions& options,
+                       const Output& out);
 
 }  // namespace kova

@@ -50,7 +50,7 @@ std::string unread_line(const UnreadFolders& unread) {
 
 }  // namespace
 
-void list_tree(const std::vector<std::string>& filespecs, const TreeOptions& options) {
+void list_tree(const std::vector<std::string>& filespecs, const TreeOptions& options, const Output& out) {
   const Settings& settings = options.settings;
   auto& fs = platform::fs();
   const char sep = fs.separator();
@@ -70,23 +70,23 @@ void list_tree(const std::vector<std::string>& filespecs, const TreeOptions& opt
     TreeNode& root = stores[0].make(setup.cluster);
     root.name = root_name(dir, sep, settings.ucase != 0);
 
-    ProgressLine progress(!is_redirected() && !aborted, settings.color != 0);
+    ProgressLine progress(out, !out.is_redirected() && !aborted, settings.color != 0);
     progress.begin();
     const ScanResult scanned = pool ? scan_parallel(filespec, root, setup, *pool, stores, progress, aborted)
                                     : scan_single(filespec, root, setup, stores[0], progress, aborted);
     progress.end();
     sum_tree(root);
-    if (scanned.wide_names) switch_to_utf8_output();
+    if (scanned.wide_names) out.switch_to_utf8_output();
     root.child = sort_tree(root.child, settings);
 
     // Plain output has no screen to clear between reports: each one after
     // the first stands below a banner of its own.
     if (settings.color == 0 && !first && options.show_banner) options.show_banner();
     first = false;
-    print_tree_report(root, dir, volume, options);
+    print_tree_report(root, dir, volume, options, out);
     if (scanned.unread.total() != 0) {
-      put_text(settings.colornhead, unread_line(scanned.unread));
-      new_line();
+      out.put_text(settings.colornhead, unread_line(scanned.unread));
+      out.new_line();
     }
   }
 }

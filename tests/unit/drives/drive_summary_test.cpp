@@ -49,7 +49,7 @@ class DriveSummary : public ::testing::Test {
 
   std::string summary(uint8_t form) {
     run().settings.drive_summary = form;
-    show_drive_summary(run().settings);
+    show_drive_summary(run_output(), run().settings);
     flush_output();
     std::string s = p.services.out;
     p.services.out.clear();
@@ -190,7 +190,7 @@ TEST_F(DriveSummary, NoDriveListIsAFailureSaidOnStandardError) {
   p.volumes.drives_error = 5;
   p.services.error_texts[5] = "Access is denied.\r\n";
   run().settings.drive_summary = 1;
-  EXPECT_FALSE(show_drive_summary(run().settings));
+  EXPECT_FALSE(show_drive_summary(run_output(), run().settings));
   flush_output();
   EXPECT_EQ(p.services.out, "");
   EXPECT_EQ(p.services.err, "kova: cannot read the list of drives: Access is denied.\n");

@@ -24,7 +24,7 @@ TEST(ProgressLine, WindowThatChangesWhileScanningKeepsTheLineOnOneRow) {
   output_init();
   run().settings.color = 1;
   dgotoxy(0, 5);
-  ProgressLine line(true, true);
+  ProgressLine line(run_output(), true, true);
   line.begin();
   line.show_count(7);
   EXPECT_EQ(p.console.row_text(5).rfind("wait; reading directory 7", 0), 0u) << p.console.row_text(5);

@@ -60,7 +60,7 @@ class TreeReport : public ::testing::Test {
 
   // The report's lines.
   std::vector<std::string> report(TreeNode& root, const std::string& dir = "C:\\T\\") {
-    print_tree_report(root, dir, volume, o);
+    print_tree_report(root, dir, volume, o, run_output());
     flush_output();
     std::vector<std::string> out;
     const std::string& s = p.services.out;
@@ -282,7 +282,7 @@ TEST_F(TreeReport, WindowsOf1080ColumnsAndMoreKeepTheDividersInLine) {
   o.settings.color = 1;
   TreeNode& root = dir("T");
   dir("leaf", &root);
-  print_tree_report(root, "C:\\T\\", volume, o);
+  print_tree_report(root, "C:\\T\\", volume, o, run_output());
   const TreeColumns c = tree_columns(false, 1100);
   ASSERT_EQ(c.col1, 1045);
   struct Line {
@@ -332,7 +332,7 @@ TEST_F(TreeReport, SizeCellThresholds) {
       {0, UINT64_MAX, 9, "  18,446P"},
   };
   for (const Case& c : cases) {
-    print_tree_size(c.value, c.width, 6, static_cast<SizeUnit>(c.sizeopt));
+    print_tree_size(run_output(), c.value, c.width, 6, static_cast<SizeUnit>(c.sizeopt));
     flush_output();
     EXPECT_EQ(p.services.out, c.text) << c.value;
     p.services.out.clear();
@@ -351,7 +351,7 @@ TEST_F(TreeReport, LevelColorsUnsetLevelsAndTheLetterShade) {
   TreeNode* at = &dir("T");
   TreeNode& root = *at;
   for (int d = 1; d <= 20; ++d) at = &dir("d" + std::to_string(d), at);
-  print_tree_report(root, "C:\\T\\", volume, o);
+  print_tree_report(root, "C:\\T\\", volume, o, run_output());
   // Rows start on line 7 of the screen; the name stands after the prefix.
   EXPECT_EQ(p.console.cell(0, 7).attr, 3);
   EXPECT_EQ(p.console.cell(1, 8).attr, o.settings.colordefalt);

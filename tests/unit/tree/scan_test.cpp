@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "console/output.h"
 #include "platform/file_system.h"
 #include "tree/progress.h"
 #include "unit/tree/tree_fixture.h"
@@ -267,7 +268,7 @@ TEST_F(TreeTest, SlowDirectoryHandsItsFileSizesToTheSplitterAtOnce) {
 }
 
 TEST_F(TreeTest, OnlyEscapeAtAPollStopsAndOtherKeysAreSwallowed) {
-  ProgressLine line(false, false);
+  ProgressLine line(run_output(), false, false);
   p.console.keys = {'x'};
   EXPECT_FALSE(line.escape_pressed());
   EXPECT_TRUE(p.console.keys.empty());

@@ -40,7 +40,7 @@ class ListTree : public ::testing::Test {
 
 TEST_F(ListTree, RedirectedReportHasNoProgressTextAndNamesItsRoot) {
   o.settings.ucase = 1;
-  list_tree({"C:\\src\\*", "C:\\*"}, o);
+  list_tree({"C:\\src\\*", "C:\\*"}, o, run_output());
   const std::string text = out();
   EXPECT_EQ(text.find("wait;"), std::string::npos);
   EXPECT_EQ(text.rfind("Directory of C:\\src\\", 0), 0u) << text;
@@ -65,7 +65,7 @@ TEST_F(ListTree, UnreadFoldersAreCountedOnTheLastLine) {
     p.services.out.clear();
     WorkerPool pool(threads);
     o.pool = &pool;
-    list_tree({"C:\\src\\*"}, o);
+    list_tree({"C:\\src\\*"}, o, run_output());
     o.pool = nullptr;
     const std::string text = out();
     const std::string last = "\n3 folders could not be read: 2 access denied, 1 past the path limit\n";
@@ -75,14 +75,14 @@ TEST_F(ListTree, UnreadFoldersAreCountedOnTheLastLine) {
   p.fs.add_dir("C:\\one");
   p.fs.fail_search("C:\\one\\*", 1117);
   p.services.out.clear();
-  list_tree({"C:\\one\\*"}, o);
+  list_tree({"C:\\one\\*"}, o, run_output());
   const std::string text = out();
   EXPECT_NE(text.find("\n1 folder could not be read: 1 other error\n"), std::string::npos) << text;
 }
 
 TEST_F(ListTree, EscapeStopsThisScanAndLeavesLaterOnesAtTheirRoot) {
   p.console.keys = {27};
-  list_tree({"C:\\src\\*", "C:\\src\\Tools\\*"}, o);
+  list_tree({"C:\\src\\*", "C:\\src\\Tools\\*"}, o, run_output());
   const std::string text = out();
   // Both reports hold their root alone with its one cluster.
   EXPECT_NE(text.find("\nsrc                                  |                         0|         4,096\n"),
@@ -102,7 +102,7 @@ TEST_F(ListTree, ProgressLineOnAConsoleIsClearedAndTheReportStartsThere) {
   o.settings.color = 1;
   dputs_at(3, 0, "above");
   dgotoxy(0, 4);
-  list_tree({"C:\\src\\*"}, o);
+  list_tree({"C:\\src\\*"}, o, run_output());
   EXPECT_EQ(p.console.row_text(4).rfind("Directory of C:\\src\\", 0), 0u) << p.console.row_text(4);
   for (int r = 0; r < 40; ++r) EXPECT_EQ(p.console.row_text(r).find("wait;"), std::string::npos) << r;
   EXPECT_EQ(p.console.row_text(3).rfind("above", 0), 0u);
