@@ -220,7 +220,8 @@ bool list_files(RunState& state) {
     }
     return error == 0;
   }
-  const ListingContext context{state.settings, state.line_drawing, state.columns, state.listing};
+  const ListingContext context{state.settings, state.line_drawing, state.columns, state.listing,
+                               Output{state.output, state.console, state.settings}};
   display_files(context, state.files, state.specs.spec_dir, state.volume);
   return error == 0;
 }

@@ -154,7 +154,7 @@ void print_cell_none(const file_entry&, const CellSource&) {}
 
 void print_cell_1col(const file_entry& e, const CellSource& from) {
   const Settings& s = from.context.settings;
-  LinePiece piece;
+  LinePiece piece(from.context.out);
   if (e.is_dir != 0) {
     piece.blanks(s.colorsize, kOneColumnCell.size_width);
   } else {
@@ -174,12 +174,12 @@ void print_cell_1col(const file_entry& e, const CellSource& from) {
   print_name(piece, e, s, 0);
   // The target lines start lines of their own: the cell goes out first.
   piece.done();
-  print_target_lines(e, s, from.dir, from.list != nullptr ? from.list->open_name(e) : e.filename());
+  print_target_lines(from.context.out, e, s, from.dir, from.list != nullptr ? from.list->open_name(e) : e.filename());
 }
 
 void print_cell_2col(const file_entry& e, const CellSource& from) {
   const Settings& s = from.context.settings;
-  LinePiece piece;
+  LinePiece piece(from.context.out);
   print_short_size(piece, e, s);
   const platform::CalendarTime t = local_time(e.ftime, from.context.state);
   // "%02d-%3s-%02d " and "%02d:%02d "
@@ -198,7 +198,7 @@ void print_cell_2col(const file_entry& e, const CellSource& from) {
 
 void print_cell_4col(const file_entry& e, const CellSource& from) {
   const Settings& s = from.context.settings;
-  LinePiece piece;
+  LinePiece piece(from.context.out);
   print_short_size(piece, e, s);
   print_name(piece, e, s, from.name_field_width);
   piece.done();
@@ -206,7 +206,7 @@ void print_cell_4col(const file_entry& e, const CellSource& from) {
 
 void print_cell_6col(const file_entry& e, const CellSource& from) {
   const Settings& s = from.context.settings;
-  LinePiece piece;
+  LinePiece piece(from.context.out);
   print_name(piece, e, s, from.name_field_width);
   piece.done();
 }

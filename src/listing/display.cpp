@@ -17,8 +17,8 @@ void display_files(const ListingContext& context, const FileList& list, const st
   const ListingPage page{context, list, dir, volume, measure_list(list, volume.cluster_size)};
   if (list.empty()) {
     display_header(context, dir, volume, true);
-    put_text(settings.colordefalt, "No matching files found.");
-    new_line();
+    context.out.put_text(settings.colordefalt, "No matching files found.");
+    context.out.new_line();
     display_footer(page.context, page.totals, volume);
     return;
   }

@@ -17,12 +17,14 @@ namespace {
 // printf's "%-*s" of a path: padded with blanks to width bytes, never
 // cut; the path itself goes out as a name, so no byte of it can steer a
 // terminal.
-void put_padded(uint8_t attr, std::string_view text, size_t width) {
-  put_field(attr, text, text_width(text));
-  if (text.size() < width) put_repeat(attr, ' ', static_cast<int>(width - text.size()));
+void put_padded(const Output& out, uint8_t attr, std::string_view text, size_t width) {
+  out.put_field(attr, text, out.text_width(text));
+  if (text.size() < width) out.put_repeat(attr, ' ', static_cast<int>(width - text.size()));
 }
 
-void put_number(const Settings& s, uint64_t value) { put_text(s.colorxhead, format_with_commas(value)); }
+void put_number(const Output& out, const Settings& s, uint64_t value) {
+  out.put_text(s.colorxhead, format_with_commas(value));
+}
 
 }  // namespace
 
@@ -54,33 +56,33 @@ ListTotals measure_list(const FileList& list, uint64_t cluster) {
 void display_header(const ListingContext& context, const std::string& dir, const VolumeInfo& volume, bool empty) {
   const Settings& settings = context.settings;
   using P = HeaderPositions;
-  const int l = is_redirected() ? P::kRedirectedLength : window_width() - 1;
+  const int l = context.out.is_redirected() ? P::kRedirectedLength : context.out.window_width() - 1;
   if (settings.minimize != 0) {
-    put_padded(settings.colornhead, dir,
+    put_padded(context.out, settings.colornhead, dir,
                context.state.header_count == 0 ? P::kFirstMinimizedField : P::kMinimizedField);
-    put_text(settings.colornhead, P::kMinimizedGap);
-    if (cursor_col() < l - P::kMinimizedLabelRoom) {
-      put_text(settings.colornhead, P::kLabelWords);
-      put_field(settings.colorxhead, volume.label, text_width(volume.label));
+    context.out.put_text(settings.colornhead, P::kMinimizedGap);
+    if (context.out.cursor_col() < l - P::kMinimizedLabelRoom) {
+      context.out.put_text(settings.colornhead, P::kLabelWords);
+      context.out.put_field(settings.colorxhead, volume.label, context.out.text_width(volume.label));
     }
-    new_line();
+    context.out.new_line();
     ++context.state.header_count;
     return;
   }
-  put_rule(settings.colorframe, '*');
-  put_text(settings.colornhead, P::kDirectoryWords);
-  put_padded(settings.colornhead, dir, P::kDirectoryField);
-  put_text(settings.colornhead, " ");
-  if (dir.size() > P::kLabelMovesAfter) new_line();
-  put_text(settings.colornhead, P::kLabelWords);
-  put_field(settings.colorxhead, volume.label, text_width(volume.label));
-  new_line();
+  context.out.put_rule(settings.colorframe, '*');
+  context.out.put_text(settings.colornhead, P::kDirectoryWords);
+  put_padded(context.out, settings.colornhead, dir, P::kDirectoryField);
+  context.out.put_text(settings.colornhead, " ");
+  if (dir.size() > P::kLabelMovesAfter) context.out.new_line();
+  context.out.put_text(settings.colornhead, P::kLabelWords);
+  context.out.put_field(settings.colorxhead, volume.label, context.out.text_width(volume.label));
+  context.out.new_line();
   if (empty) {
-    put_rule(settings.colorframe, context.line_drawing.frame_hline);
+    context.out.put_rule(settings.colorframe, context.line_drawing.frame_hline);
     return;
   }
-  put_frame(settings.colorframe, frame_line(context, l, context.line_drawing.frame_top_tee));
-  new_line();
+  context.out.put_frame(settings.colorframe, frame_line(context, l, context.line_drawing.frame_top_tee));
+  context.out.new_line();
 }
 
 void display_footer(const ListingContext& context, const ListTotals& t, const VolumeInfo& volume) {
@@ -89,34 +91,35 @@ void display_footer(const ListingContext& context, const ListTotals& t, const Vo
   const uint64_t disk = t.disk;
   const std::string count = std::to_string(t.count);
   if (settings.minimize != 0) {
-    put_text(settings.colorxhead, count);
-    put_text(settings.colornhead, " files: ");
-    put_number(settings, bytes);
-    put_text(settings.colornhead, " <");
-    put_number(settings, disk);
-    put_text(settings.colornhead, ">; Disk: ");
-    put_number(settings, volume.free_bytes);
-    put_text(settings.colornhead, " <");
-    put_number(settings, volume.total_bytes);
-    put_text(settings.colornhead, ">");
-    new_line();
+    context.out.put_text(settings.colorxhead, count);
+    context.out.put_text(settings.colornhead, " files: ");
+    put_number(context.out, settings, bytes);
+    context.out.put_text(settings.colornhead, " <");
+    put_number(context.out, settings, disk);
+    context.out.put_text(settings.colornhead, ">; Disk: ");
+    put_number(context.out, settings, volume.free_bytes);
+    context.out.put_text(settings.colornhead, " <");
+    put_number(context.out, settings, volume.total_bytes);
+    context.out.put_text(settings.colornhead, ">");
+    context.out.new_line();
     return;
   }
   if (t.count == 0) {
-    put_rule(settings.colorframe, context.line_drawing.frame_hline);
+    context.out.put_rule(settings.colorframe, context.line_drawing.frame_hline);
   } else {
     // This rule follows the window, also when the header's used 80.
-    put_frame(settings.colorframe, frame_line(context, window_width() - 1, context.line_drawing.frame_bottom_tee));
-    new_line();
+    context.out.put_frame(settings.colorframe,
+                          frame_line(context, context.out.window_width() - 1, context.line_drawing.frame_bottom_tee));
+    context.out.new_line();
   }
-  put_text(settings.colorxhead, count);
-  put_text(settings.colornhead, " files total ");
-  put_number(settings, bytes);
-  put_text(settings.colornhead, " bytes, using ");
-  put_number(settings, disk);
-  put_text(settings.colornhead, " bytes of disk space.");
-  new_line();
-  display_disk_space(run_output(), volume);
+  context.out.put_text(settings.colorxhead, count);
+  context.out.put_text(settings.colornhead, " files total ");
+  put_number(context.out, settings, bytes);
+  context.out.put_text(settings.colornhead, " bytes, using ");
+  put_number(context.out, settings, disk);
+  context.out.put_text(settings.colornhead, " bytes of disk space.");
+  context.out.new_line();
+  display_disk_space(context.out, volume);
 }
 
 }  // namespace kova

@@ -13,9 +13,9 @@
 
 namespace kova {
 
-uint32_t listing_width() {
-  if (is_redirected()) return 80;
-  const int w = window_width();
+uint32_t listing_width(const Output& out) {
+  if (out.is_redirected()) return 80;
+  const int w = out.window_width();
   return w > 0 ? static_cast<uint32_t>(w) : 0;
 }
 
@@ -43,7 +43,7 @@ CellLayout compute_columns(Format format, uint32_t width, uint32_t widest) {
 
 void fill_vertical(const ListingPage& page) {
   const Format format = cell_format(page.context.columns);
-  CellLayout layout = compute_columns(format, listing_width(), page.totals.widest);
+  CellLayout layout = compute_columns(format, listing_width(page.context.out), page.totals.widest);
   // More columns than the fill keeps would lose entries: narrower lines
   // with every name once are the better result.
   if (layout.cells_per_line > kMaxFillColumns) layout.cells_per_line = kMaxFillColumns;
@@ -76,12 +76,12 @@ void fill_vertical(const ListingPage& page) {
         column_next[k] = column_next[k]->next;
         ++printed;
       } else {
-        put_repeat(page.context.settings.colorframe, ' ', layout.cell_width);
+        page.context.out.put_repeat(page.context.settings.colorframe, ' ', layout.cell_width);
       }
       if (k < c - 1) {
-        put_char(page.context.settings.colorframe, page.context.line_drawing.frame_vline);
+        page.context.out.put_char(page.context.settings.colorframe, page.context.line_drawing.frame_vline);
       } else {
-        new_line();
+        page.context.out.new_line();
       }
     }
   }
@@ -90,7 +90,7 @@ void fill_vertical(const ListingPage& page) {
 
 void fill_horizontal(const ListingPage& page) {
   const Format format = cell_format(page.context.columns);
-  const CellLayout layout = compute_columns(format, listing_width(), page.totals.widest);
+  const CellLayout layout = compute_columns(format, listing_width(page.context.out), page.totals.widest);
   page.context.state.layout = layout;  // the header's and footer's frame marks
   display_header(page.context, page.dir, page.volume, false);
   const CellPrinter print = cell_format_of(format).print;
@@ -99,13 +99,13 @@ void fill_horizontal(const ListingPage& page) {
   for (const file_entry& e : page.list) {
     print(e, from);
     if (++on_line == layout.cells_per_line) {
-      new_line();
+      page.context.out.new_line();
       on_line = 0;
     } else {
-      put_repeat(page.context.settings.colorframe, page.context.line_drawing.frame_vline, 1);
+      page.context.out.put_repeat(page.context.settings.colorframe, page.context.line_drawing.frame_vline, 1);
     }
   }
-  if (on_line != 0) new_line();
+  if (on_line != 0) page.context.out.new_line();
   display_footer(page.context, page.totals, page.volume);
 }
 
@@ -115,7 +115,7 @@ void fill_grouped(const ListingPage& page) {
   for (const file_entry& entry : list) {
     if (entry.ext_len > e_width) e_width = entry.ext_len;
   }
-  const uint64_t w = listing_width();
+  const uint64_t w = listing_width(page.context.out);
   display_header(page.context, page.dir, page.volume, false);
   // The indent of a continued line: "%*s  " of a single blank.
   const std::string indent((e_width > 0 ? e_width : 1) + 2, ' ');
@@ -127,28 +127,28 @@ void fill_grouped(const ListingPage& page) {
     const std::string_view base = e->base_name();
     const bool starts_line = e == list.head() || !iequals(ext, line_ext);
     if (starts_line) {
-      if (e != list.head()) new_line();
-      put_field(e->ext_color, ext, text_width(ext));
+      if (e != list.head()) page.context.out.new_line();
+      page.context.out.put_field(e->ext_color, ext, page.context.out.text_width(ext));
       std::string rest(e_width > ext.size() ? e_width - ext.size() : 0, ' ');
       rest += ": ";
-      put_text(e->ext_color, rest);
+      page.context.out.put_text(e->ext_color, rest);
       line_ext = ext;
       // A first name too long for the line is printed all the same: the
       // terminal or file wraps it, and no name is ever lost.
       used = e_width + 4 + base.size();
-      put_field(color, base, text_width(base));
+      page.context.out.put_field(color, base, page.context.out.text_width(base));
       continue;
     }
     used += base.size() + 2;
-    put_text(color, ", ");
+    page.context.out.put_text(color, ", ");
     if (used > w) {
-      new_line();
-      put_text(e->ext_color, indent);
+      page.context.out.new_line();
+      page.context.out.put_text(e->ext_color, indent);
       used = e_width + 4 + base.size();
     }
-    put_field(color, base, text_width(base));
+    page.context.out.put_field(color, base, page.context.out.text_width(base));
   }
-  new_line();
+  page.context.out.new_line();
   display_footer(page.context, page.totals, page.volume);
 }
 

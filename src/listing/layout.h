@@ -16,7 +16,7 @@ namespace kova {
 inline constexpr uint32_t kMaxFillColumns = 20;
 
 // 80 when output is redirected, else the window width.
-uint32_t listing_width();
+uint32_t listing_width(const Output& out);
 
 // The layout of cells of this format on lines of width columns, for names
 // of at most widest columns: as many cells as fit, at least one.

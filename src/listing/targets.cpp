@@ -13,32 +13,34 @@ namespace {
 
 // Blanks under the size field of the one-column cell and the arrow under
 // its attributes.
-void begin_target_line(const Settings& s) {
-  new_line();
-  put_repeat(s.colorsize, ' ', kOneColumnCell.size_width);
-  put_text(s.colorattr, "=====> ");
+void begin_target_line(const Output& out, const Settings& s) {
+  out.new_line();
+  out.put_repeat(s.colorsize, ' ', kOneColumnCell.size_width);
+  out.put_text(s.colorattr, "=====> ");
 }
 
 // A target is text from outside like a name: shown with control
 // characters made safe.
-void put_target(uint8_t color, std::string_view text) { put_field(color, text, text_width(text)); }
+void put_target(const Output& out, uint8_t color, std::string_view text) {
+  out.put_field(color, text, out.text_width(text));
+}
 
-void print_reparse_line(const file_entry& e, const Settings& s, const platform::EntryPath& entry) {
-  begin_target_line(s);
+void print_reparse_line(const Output& out, const file_entry& e, const Settings& s, const platform::EntryPath& entry) {
+  begin_target_line(out, s);
   const auto final = platform::links().final_path(entry);
   if (!final) {
-    put_text(e.ext_color, "cannot create file ");
+    out.put_text(e.ext_color, "cannot create file ");
   } else if (final->empty()) {
-    put_text(e.ext_color, "dest file size is 0 ");
+    out.put_text(e.ext_color, "dest file size is 0 ");
   } else {
-    put_target(e.ext_color, *final);
-    put_text(e.ext_color, " ");
+    put_target(out, e.ext_color, *final);
+    out.put_text(e.ext_color, " ");
   }
 }
 
 // No line at all, not even its line break, when the shortcut cannot be
 // read. Its path goes to the debug output first, as the listing names it.
-void print_shortcut_line(const file_entry& e, const Settings& s, std::string_view dir,
+void print_shortcut_line(const Output& out, const file_entry& e, const Settings& s, std::string_view dir,
                          const platform::EntryPath& entry) {
   std::string shown(dir);
   shown += platform::fs().separator();
@@ -46,8 +48,8 @@ void print_shortcut_line(const file_entry& e, const Settings& s, std::string_vie
   trace("[%s]\n", shown.c_str());
   const auto target = platform::links().read_shortcut(entry);
   if (!target) return;
-  begin_target_line(s);
-  put_target(e.ext_color, shortcut_text(*target));
+  begin_target_line(out, s);
+  put_target(out, e.ext_color, shortcut_text(*target));
 }
 
 }  // namespace
@@ -63,12 +65,12 @@ std::string shortcut_text(const platform::ShortcutTarget& target) {
   return rest;
 }
 
-void print_target_lines(const file_entry& e, const Settings& settings, std::string_view dir,
+void print_target_lines(const Output& out, const file_entry& e, const Settings& settings, std::string_view dir,
                         std::string_view open_name) {
   if (e.is_dir != 0) return;
   const platform::EntryPath entry{dir, open_name};
-  if ((e.attrib & platform::kAttrReparse) != 0) print_reparse_line(e, settings, entry);
-  if (e.is_shortcut != 0) print_shortcut_line(e, settings, dir, entry);
+  if ((e.attrib & platform::kAttrReparse) != 0) print_reparse_line(out, e, settings, entry);
+  if (e.is_shortcut != 0) print_shortcut_line(out, e, settings, dir, entry);
 }
 
 }  // namespace kova

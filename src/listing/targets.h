@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/output.h"
 #include "core/file_list.h"
 #include "core/settings.h"
 #include "platform/links.h"
@@ -15,7 +16,7 @@ namespace kova {
 // Prints the lines an entry gets, the reparse line before the shortcut
 // line; a directory gets none. dir is the entry's directory as the listing
 // names it (separator included), open_name the name that opens it.
-void print_target_lines(const file_entry& e, const Settings& settings, std::string_view dir,
+void print_target_lines(const Output& out, const file_entry& e, const Settings& settings, std::string_view dir,
                         std::string_view open_name);
 
 // The text a shortcut line shows: the target path, or what follows "/e,"

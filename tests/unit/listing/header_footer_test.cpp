@@ -70,7 +70,8 @@ TEST_F(HeaderFooter, FrameLinesWiderThanTheWorkBufferAreBuiltWhole) {
   add("y");
   use_console(2000);
   run().columns = 6;
-  run().listing.layout = compute_columns(Format::kSix, listing_width(), measure_list(run().files, 0).widest);
+  run().listing.layout =
+      compute_columns(Format::kSix, listing_width(run_output()), measure_list(run().files, 0).widest);
   display_header(context(), run().specs.spec_dir, run().volume, run().files.empty());
   display_footer(context(), measure_list(run().files, run().volume.cluster_size), run().volume);
   const auto out = lines(take());

@@ -43,7 +43,8 @@ TEST_F(Layout, ComputeColumnsByFormatWidthAndWidestName) {
     } else {
       run().console.redirected = true;
     }
-    const CellLayout l = compute_columns(cell_format(c.columns), listing_width(), measure_list(run().files, 0).widest);
+    const CellLayout l =
+        compute_columns(cell_format(c.columns), listing_width(run_output()), measure_list(run().files, 0).widest);
     EXPECT_EQ(l.cells_per_line, c.cells) << c.columns << " " << c.widest << " " << c.window;
     EXPECT_EQ(l.cell_width, c.cell) << c.columns << " " << c.widest << " " << c.window;
     if (c.columns != 1) {

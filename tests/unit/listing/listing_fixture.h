@@ -41,7 +41,9 @@ class ListingTest : public ::testing::Test {
   }
 
   // What control hands the listing, from the run state the fixture set up.
-  static ListingContext context() { return {run().settings, run().line_drawing, run().columns, run().listing}; }
+  static ListingContext context() {
+    return {run().settings, run().line_drawing, run().columns, run().listing, run_output()};
+  }
 
   // Everything written to standard output so far, then forgotten.
   std::string take() {
