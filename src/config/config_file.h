@@ -10,6 +10,8 @@
 
 namespace kova {
 
+class Output;
+
 // One known key and the settings field it sets.
 struct config_key {
   const char* name;
@@ -43,6 +45,7 @@ void parse_ext_color_rule(const std::string& line, ColorRules& colors);
 // read_config could not open it, is what the report then gives.
 // folder_error: the system error of making the file's folder, when that
 // failed.
-void write_default_config(const Settings& settings, const std::string& path, int open_error, uint32_t folder_error = 0);
+void write_default_config(const Output& out, const Settings& settings, const std::string& path, int open_error,
+                          uint32_t folder_error = 0);
 
 }  // namespace kova

@@ -93,15 +93,16 @@ std::string default_text(const Settings& s) {
 // The two lines that say where the file could not be made and why: the
 // system's text for the error of the step that failed.
 // They are a warning, not the report: standard error, uncoloured.
-void report_failure(const std::string& path, uint32_t error) {
+void report_failure(const Output& out, const std::string& path, uint32_t error) {
   if (error == 0) return;
-  write_message("path [" + path + "]");
-  write_message(std::string("FindFirst: ") + last_error_text(error));
+  write_message(out, "path [" + path + "]");
+  write_message(out, std::string("FindFirst: ") + last_error_text(error));
 }
 
 }  // namespace
 
-void write_default_config(const Settings& settings, const std::string& path, int open_error, uint32_t folder_error) {
+void write_default_config(const Output& out, const Settings& settings, const std::string& path, int open_error,
+                          uint32_t folder_error) {
   auto& fs = platform::fs();
   // Only a file that could not be opened brings us here; if it is there all
   // the same (unreadable, say), it is the user's and stays as it is. A name
@@ -112,17 +113,17 @@ void write_default_config(const Settings& settings, const std::string& path, int
                          open_error == static_cast<int>(platform::kErrorPathNotFound);
   const auto st = fs.status(path);
   if (st && !st->is_dir && !not_found) {
-    report_failure(path, static_cast<uint32_t>(open_error));
+    report_failure(out, path, static_cast<uint32_t>(open_error));
     return;
   }
   if (folder_error != 0) {
-    report_failure(path, folder_error);
+    report_failure(out, path, folder_error);
     return;
   }
   // Whole or not at all: a file cut short by a full disk would be taken
   // for the user's own on every later run, and the built-in colours lost.
   const platform::Status made = fs.create_new_text_file(path, default_text(settings));
-  if (!made) report_failure(path, made.error());
+  if (!made) report_failure(out, path, made.error());
 }
 
 }  // namespace kova

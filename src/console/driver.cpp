@@ -44,8 +44,8 @@ void ctrl_handler(uint32_t /*event*/) {
   if (!set) trace_failure(set.error(), "SetConsoleMode");
 }
 
-[[noreturn]] void handle_failure(const std::string& what, uint32_t error) {
-  write_message(what + last_error_text(error));
+[[noreturn]] void handle_failure(const Output& messages, const std::string& what, uint32_t error) {
+  write_message(messages, what + last_error_text(error));
   throw FatalCondition{ExitStatus::kNoConsole};
 }
 
@@ -130,10 +130,10 @@ void ConsoleDriver::erase_rewrapped(int columns) {
   }
 }
 
-void ConsoleDriver::console_init(const char* title) {
+void ConsoleDriver::console_init(const char* title, const Output& messages) {
   st_ = ConsoleState{};
   if (const auto h = con().std_handle_valid(platform::StdHandle::kOutput); !h) {
-    handle_failure(std::string(con().std_output_name()) + ": ", h.error());
+    handle_failure(messages, std::string(con().std_output_name()) + ": ", h.error());
   }
   // A closed standard input is no failure: without a keyboard no pause
   // waits for a key, and a batch listing never reads one.

@@ -9,16 +9,18 @@
 #include <string_view>
 
 #include "core/console_state.h"
-#include "core/run_state.h"
 #include "platform/console.h"
 
 namespace kova {
+
+class Output;
 
 class ConsoleDriver {
  public:
   ConsoleDriver(ConsoleState& console, OutputState& output) : st_(console), out_(output) {}
 
-  void console_init(const char* title);
+  // messages: where a failure to set the console up is said.
+  void console_init(const char* title, const Output& messages);
   void restore_text_attr();
   void set_text_attr(uint8_t attr);
   void dgotoxy(int col, int row);
@@ -63,27 +65,5 @@ class ConsoleDriver {
   ConsoleState& st_;
   OutputState& out_;
 };
-
-// The run's console driver, until every caller is handed one.
-inline ConsoleDriver console_driver() { return {run().console, run().output}; }
-
-inline void console_init(const char* title) { console_driver().console_init(title); }
-inline void restore_text_attr() { console_driver().restore_text_attr(); }
-inline void set_text_attr(uint8_t attr) { console_driver().set_text_attr(attr); }
-inline void dgotoxy(int col, int row) { console_driver().dgotoxy(col, row); }
-inline void dputs_at(int row, int col, std::string_view text) { console_driver().dputs_at(row, col, text); }
-inline void dputs(std::string_view text) { console_driver().dputs(text); }
-inline void dputc(char ch) { console_driver().dputc(ch); }
-inline void dputsn(std::string_view text, int width) { console_driver().dputsn(text, width); }
-inline void dputnchar(char ch, uint8_t attr, int count) { console_driver().dputnchar(ch, attr, count); }
-inline void dnewline() { console_driver().dnewline(); }
-inline void dreturn() { console_driver().dreturn(); }
-inline void dclreol() { console_driver().dclreol(); }
-inline void dclrscr() { console_driver().dclrscr(); }
-inline int get_key() { return console_driver().get_key(); }
-inline void locate_cursor() { console_driver().locate_cursor(); }
-inline bool take_screen_change() { return console_driver().take_screen_change(); }
-inline void erase_rewrapped(int columns) { console_driver().erase_rewrapped(columns); }
-inline void dfollow_foreign_text(std::string_view text) { console_driver().dfollow_foreign_text(text); }
 
 }  // namespace kova

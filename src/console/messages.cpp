@@ -11,8 +11,7 @@
 
 namespace kova {
 
-void write_message(std::string_view text) {
-  const Output out = run_output();
+void write_message(const Output& out, std::string_view text) {
   // The report so far comes first, on a shared terminal as in a log that
   // takes both streams.
   out.flush_output();

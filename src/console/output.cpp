@@ -99,6 +99,8 @@ void Output::append_shown(std::string_view utf8_text, bool terminal) const {
   }
 }
 
+void Output::console_init(const char* title) const { driver().console_init(title, *this); }
+
 // Output that is no console is UTF-8 from its first byte to its last,
 // whatever names come: a later switch would leave the file in two
 // encodings.
@@ -178,7 +180,6 @@ void Output::put_repeat(uint8_t attr, char ch, int count) const {
   out_.plain_col += count;
 }
 
-LinePiece::LinePiece() : LinePiece(run_output()) {}
 LinePiece::LinePiece(const Output& out) : out_(out), color_(out.color()) {}
 
 LinePiece::~LinePiece() {

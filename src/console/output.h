@@ -9,7 +9,6 @@
 
 #include "console/driver.h"
 #include "core/console_state.h"
-#include "core/run_state.h"
 #include "core/settings.h"
 
 namespace kova {
@@ -25,6 +24,8 @@ class Output {
   Output(OutputState& output, ConsoleState& console, const Settings& settings)
       : out_(output), console_(console), settings_(settings) {}
 
+  // Sets the console up (its failure is said through this routing).
+  void console_init(const char* title) const;
   // Reads what the routing needs of the platform once the console is set up.
   void output_init() const;
 
@@ -103,7 +104,6 @@ class Output {
 // write); a piece that goes out of scope undone only moves the column.
 class LinePiece {
  public:
-  LinePiece();
   explicit LinePiece(const Output& out);
   ~LinePiece();
   LinePiece(const LinePiece&) = delete;
@@ -121,34 +121,5 @@ class LinePiece {
   bool color_;
   int columns_ = 0;
 };
-
-// The run's output routing, until every caller is handed one.
-inline Output run_output() { return {run().output, run().console, run().settings}; }
-
-inline void output_init() { run_output().output_init(); }
-inline void put_char(uint8_t attr, char ch) { run_output().put_char(attr, ch); }
-inline void put_text(uint8_t attr, std::string_view text) { run_output().put_text(attr, text); }
-inline void put_field(uint8_t attr, std::string_view text, uint32_t width) {
-  run_output().put_field(attr, text, width);
-}
-inline void put_repeat(uint8_t attr, char ch, int count) { run_output().put_repeat(attr, ch, count); }
-inline void put_rule(uint8_t attr, char ch) { run_output().put_rule(attr, ch); }
-inline void put_frame(uint8_t attr, std::string_view cp437_text) { run_output().put_frame(attr, cp437_text); }
-inline void new_line() { run_output().new_line(); }
-inline void clear_screen() { run_output().clear_screen(); }
-inline int window_width() { return run_output().window_width(); }
-inline int cursor_col() { return run_output().cursor_col(); }
-inline int cursor_row() { return run_output().cursor_row(); }
-inline bool is_redirected() { return run_output().is_redirected(); }
-inline void switch_to_utf8_output() { run_output().switch_to_utf8_output(); }
-inline bool utf8_output() { return run_output().utf8_output(); }
-inline uint32_t text_width(std::string_view text) { return run_output().text_width(text); }
-inline void stdout_write(std::string_view bytes) { run_output().stdout_write(bytes); }
-inline void stdout_write_name(std::string_view name) { run_output().stdout_write_name(name); }
-inline void stdout_write_line(std::string_view prefix, std::string_view name, std::string_view suffix) {
-  run_output().stdout_write_line(prefix, name, suffix);
-}
-inline void finish_output() { run_output().finish_output(); }
-inline void flush_output() { run_output().flush_output(); }
 
 }  // namespace kova

@@ -14,6 +14,7 @@
 #include "control/filespecs.h"
 #include "control/no_color.h"
 #include "control/options.h"
+#include "control/run_output.h"
 #include "control/screens.h"
 #include "control/threads.h"
 #include "core/file_list.h"
@@ -140,7 +141,7 @@ void read_configuration() {
       if (cut == std::string::npos) break;
     }
   }
-  write_default_config(run().settings, run().ini_write_path, open_error, folder_error);
+  write_default_config(run_output(), run().settings, run().ini_write_path, open_error, folder_error);
   read_config(run().ini_write_path, into);
 }
 
@@ -173,15 +174,15 @@ bool list_names(RunState& state, const ReadOptions& options) {
     if (error == 0) error = read.error;
   }
   if (error != 0) {
-    write_message(folder_named(state.specs.spec_dir) + ": " + last_error_text(error));
+    write_message(run_output(), folder_named(state.specs.spec_dir) + ": " + last_error_text(error));
     if (names.empty()) return false;
   }
-  if (wide_names) switch_to_utf8_output();
+  if (wide_names) run_output().switch_to_utf8_output();
   names.sort(&state.workers);
   names.for_each([&state](std::string_view name) {
     // The prefix and suffix may come from the environment: shown as
     // safely as the names on a terminal, written as given elsewhere.
-    stdout_write_line(state.batch_prefix, name, state.batch_suffix);
+    run_output().stdout_write_line(state.batch_prefix, name, state.batch_suffix);
   });
   return error == 0;
 }
@@ -200,11 +201,11 @@ bool list_files(RunState& state) {
     if (error == 0) error = read.error;
   }
   if (error != 0) {
-    write_message(folder_named(state.specs.spec_dir) + ": " + last_error_text(error));
+    write_message(run_output(), folder_named(state.specs.spec_dir) + ": " + last_error_text(error));
     // Nothing was read: no header or footer about a folder not seen.
     if (state.files.empty()) return false;
   }
-  if (wide_names) switch_to_utf8_output();
+  if (wide_names) run_output().switch_to_utf8_output();
   if (state.output.utf8 && state.settings.batch == 0) {
     // A UTF-8 terminal shows a wide character in two columns and a
     // combining mark in none: names take the columns they are shown in.
@@ -216,7 +217,7 @@ bool list_files(RunState& state) {
     for (const file_entry& e : state.files) {
       // The prefix and suffix may come from the environment: shown as
       // safely as the names on a terminal, written as given elsewhere.
-      stdout_write_line(state.batch_prefix, e.filename(), state.batch_suffix);
+      run_output().stdout_write_line(state.batch_prefix, e.filename(), state.batch_suffix);
     }
     return error == 0;
   }
@@ -251,9 +252,9 @@ bool list_groups(RunState& state) {
     // Batch lines go to standard output even in colour mode; the blank line
     // between groups goes with them, in order, not through the console.
     if (state.settings.batch != 0) {
-      stdout_write("\n");
+      run_output().stdout_write("\n");
     } else {
-      new_line();
+      run_output().new_line();
     }
     state.columns = remembered;
   }
@@ -288,7 +289,7 @@ ExitStatus run_report(RunState& state) {
   } else if (drive_summary(settings) != DriveSummary::kOff) {
     // The summary has said on standard error why it has no drives.
     if (!show_drive_summary(Output{state.output, state.console, state.settings}, settings)) {
-      finish_output();
+      run_output().finish_output();
       throw ExitRequest{ExitStatus::kNoDriveList};
     }
   } else {
@@ -307,8 +308,8 @@ ExitStatus run_report(RunState& state) {
 
 void run_program(int count, char** args) {
   RunState& state = run();
-  console_init(kTitle);
-  output_init();
+  run_output().console_init(kTitle);
+  run_output().output_init();
   const std::string var = locate_program(count > 0 ? args[0] : nullptr);
   int first = 1;
   std::string env_value;
@@ -348,7 +349,7 @@ int run_program_with_status(int count, char** args) {
     // A failed write may end the run at any flush, the exit's own too;
     // after one, what is left is dropped without a second message.
     try {
-      flush_output();
+      run_output().flush_output();
     } catch (const FatalCondition&) {
     }
     return exit_code(f.status);

@@ -4,6 +4,7 @@
 
 #include "console/messages.h"
 #include "console/output.h"
+#include "control/run_output.h"
 
 namespace kova {
 
@@ -24,20 +25,20 @@ void error_exit(ExitStatus status, const char* name) {
     // The name is the user's filespec, or the path it resolved to.
     std::string text;
     if (name != nullptr) text = std::string(name) + ": ";
-    write_message(text + msg);
+    write_message(run_output(), text + msg);
   }
-  finish_output();
+  run_output().finish_output();
   throw ExitRequest{status};
 }
 
 void end_run(ExitStatus status) {
-  finish_output();
+  run_output().finish_output();
   throw ExitRequest{status};
 }
 
 void fail_with(ExitStatus status, const std::string& text) {
-  write_message(text);  // may echo the user's token
-  finish_output();
+  write_message(run_output(), text);  // may echo the user's token
+  run_output().finish_output();
   throw ExitRequest{status};
 }
 

@@ -7,6 +7,7 @@
 #include "console/output.h"
 #include "control/exit.h"
 #include "control/filespecs.h"
+#include "control/run_output.h"
 #include "core/limits.h"
 #include "core/run_state.h"
 #include "platform/file_system.h"
@@ -157,7 +158,7 @@ void parse_command_line(int first, int count, char** args) {
 }
 
 void finalize_options() {
-  if (is_redirected()) run().settings.color = 0;
+  if (run_output().is_redirected()) run().settings.color = 0;
   if (is_tree_mode(run().settings)) {
     run().settings.exec_only = 0;
     run().settings.minimize = 0;

@@ -4,6 +4,7 @@
 
 #include "console/driver.h"
 #include "console/output.h"
+#include "control/run_output.h"
 #include "core/run_state.h"
 
 namespace kova {
@@ -88,8 +89,8 @@ const char* const about_lines[] = {
 
 void show_lines(const char* const* lines) {
   for (; *lines != nullptr; ++lines) {
-    put_text(run().settings.colordefalt, *lines);
-    new_line();
+    run_output().put_text(run().settings.colordefalt, *lines);
+    run_output().new_line();
   }
 }
 
@@ -97,21 +98,22 @@ void show_banner() {
   if (run().settings.batch != 0) return;
   // Once a run: a later banner (plain output repeats it above each tree
   // report) must not wipe the reports before it off the screen.
-  if (run().settings.clear != 0 && !is_redirected() && !run().console.cleared) {
-    clear_screen();
+  if (run().settings.clear != 0 && !run_output().is_redirected() && !run().console.cleared) {
+    run_output().clear_screen();
     run().console.cleared = true;
   }
   if (run().settings.minimize != 0) {
-    if (run().settings.color != 0) dgotoxy(0, cursor_row());
-    put_text(run().settings.colorlogo, kShortBanner);
+    if (run().settings.color != 0) run_output().driver().dgotoxy(0, run_output().cursor_row());
+    run_output().put_text(run().settings.colorlogo, kShortBanner);
   } else {
-    if (run().settings.color != 0) dgotoxy(kBannerColumn, cursor_row());
-    put_text(run().settings.colorlogo, kFullBanner);
-    new_line();
+    if (run().settings.color != 0) run_output().driver().dgotoxy(kBannerColumn, run_output().cursor_row());
+    run_output().put_text(run().settings.colorlogo, kFullBanner);
+    run_output().new_line();
   }
   // Plain text on a console takes the attribute set here; a user who asked
   // for no colour gets none.
-  if (run().settings.color != 0 || !run().no_color_requested) set_text_attr(run().settings.colordefalt);
+  if (run().settings.color != 0 || !run().no_color_requested)
+    run_output().driver().set_text_attr(run().settings.colordefalt);
 }
 
 }  // namespace kova

@@ -149,7 +149,7 @@ bool show_drive_summary(const Output& out, const Settings& settings) {
     std::string cause = platform::diag().error_text(drives.error());
     while (!cause.empty() && (cause.back() == '\n' || cause.back() == '\r')) cause.pop_back();
     const char* what = platform::fs().has_drive_letters() ? "the list of drives" : "the mount table";
-    write_message(std::string("kova: cannot read ") + what + ": " + cause);
+    write_message(out, std::string("kova: cannot read ") + what + ": " + cause);
     return false;
   }
   out.put_rule(settings.colorframe, '*');

@@ -12,6 +12,7 @@
 #include "fake/fake_platform.h"
 #include "listing/exclusions.h"
 #include "platform/errors.h"
+#include "unit/console/run_console.h"
 
 namespace kova {
 namespace {
@@ -137,7 +138,7 @@ std::map<std::string, int> listed_colors() {
 TEST(DefaultConfig, WrittenByteForByteFromTheCurrentSettings) {
   fake::FakePlatform p;
   run().ini_write_path = "C:\\WORK\\kova.ini";
-  write_default_config(run().settings, run().ini_write_path, platform::kErrorFileNotFound);
+  write_default_config(run_output(), run().settings, run().ini_write_path, platform::kErrorFileNotFound);
   EXPECT_EQ(text_of(p, run().ini_write_path), kDefaultFile);
 
   // Read back, it changes no setting and brings every built-in colour.
@@ -158,7 +159,7 @@ TEST(DefaultConfig, ValuesAreTheSettingsOfTheMoment) {
   run().settings.sort = 3;
   run().settings.colorlogo = 0x4F;
   run().ini_write_path = "C:\\WORK\\kova.ini";
-  write_default_config(run().settings, run().ini_write_path, platform::kErrorFileNotFound);
+  write_default_config(run_output(), run().settings, run().ini_write_path, platform::kErrorFileNotFound);
   const std::string text = text_of(p, run().ini_write_path);
   EXPECT_NE(text.find("\nsort=3      ; 0=ext"), std::string::npos);
   EXPECT_NE(text.find("\ncolorlogo=79\n"), std::string::npos);
@@ -170,7 +171,7 @@ TEST(DefaultConfig, AnExistingFileIsNeverReplaced) {
   p.services.error_texts[5] = "Access is denied.\r\n";
   p.fs.add_file("C:\\BIN\\kova.ini").content = "sort=2\n";
   run().ini_write_path = "C:\\BIN\\kova.ini";
-  write_default_config(run().settings, run().ini_write_path, 5);  // why reading it failed
+  write_default_config(run_output(), run().settings, run().ini_write_path, 5);  // why reading it failed
   flush_output();
   EXPECT_EQ(text_of(p, run().ini_write_path), "sort=2\n");
   EXPECT_EQ(p.services.err, "path [C:\\BIN\\kova.ini]\nFindFirst: Access is denied.\n");

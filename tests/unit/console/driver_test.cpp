@@ -3,6 +3,7 @@
 #include "console/driver.h"
 #include "core/quit.h"
 #include "core/run_state.h"
+#include "unit/console/run_console.h"
 
 #include <gtest/gtest.h>
 

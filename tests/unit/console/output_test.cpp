@@ -11,6 +11,7 @@
 #include "core/quit.h"
 #include "core/run_state.h"
 #include "fake/fake_platform.h"
+#include "unit/console/run_console.h"
 
 namespace kova {
 namespace {
@@ -221,7 +222,7 @@ TEST_F(Routing, NamesCannotSendControlsToATerminalNorThroughAFile) {
     run().settings.color = 0;
     put_field(6, c.name, 5);
     put_text(6, "|");
-    LinePiece piece;
+    LinePiece piece(run_output());
     piece.name(6, c.name, 5);
     piece.done();
     flush_output();

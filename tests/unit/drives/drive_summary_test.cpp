@@ -12,6 +12,7 @@
 #include "core/run_state.h"
 #include "fake/fake_platform.h"
 #include "platform/mmc_request.h"
+#include "unit/console/run_console.h"
 
 namespace kova {
 namespace {

@@ -2,6 +2,7 @@
 #include "listing/cells.h"
 #include "core/run_state.h"
 #include "listing/cell_format.h"
+#include "unit/console/run_console.h"
 
 #include <set>
 #include <string>

@@ -2,6 +2,7 @@
 // line, totals at the cluster size, the minimized forms.
 #include "listing/header_footer.h"
 #include "core/run_state.h"
+#include "unit/console/run_console.h"
 
 #include <string>
 

@@ -1,6 +1,7 @@
 // Cells per line and their widths, and the two fills.
 #include "listing/layout.h"
 #include "core/run_state.h"
+#include "unit/console/run_console.h"
 
 #include <algorithm>
 #include <string>

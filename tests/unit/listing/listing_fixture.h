@@ -15,6 +15,7 @@
 #include "core/run_state.h"
 #include "fake/fake_platform.h"
 #include "listing/context.h"
+#include "unit/console/run_console.h"
 
 namespace kova::test {
 

@@ -9,6 +9,7 @@
 #include "listing/cell_format.h"
 #include "listing/cells.h"
 #include "listing_fixture.h"
+#include "unit/console/run_console.h"
 
 namespace kova::test {
 namespace {

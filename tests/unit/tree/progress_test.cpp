@@ -10,6 +10,7 @@
 #include "console/output.h"
 #include "core/run_state.h"
 #include "fake/fake_platform.h"
+#include "unit/console/run_console.h"
 
 namespace kova::test {
 namespace {

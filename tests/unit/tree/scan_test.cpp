@@ -10,6 +10,7 @@
 #include "console/output.h"
 #include "platform/file_system.h"
 #include "tree/progress.h"
+#include "unit/console/run_console.h"
 #include "unit/tree/tree_fixture.h"
 
 namespace kova::test {
