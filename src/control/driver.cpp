@@ -322,8 +322,9 @@ void run_program(int count, char** args) {
   }
   read_configuration();
   apply_no_color(state);
-  parse_command_line(first, count > 0 ? count : 1, argv.data());
-  finalize_options();
+  const OptionTarget options = option_target(state);
+  parse_command_line(first, count > 0 ? count : 1, argv.data(), options);
+  finalize_options(options, run_output().is_redirected());
   show_banner();
   ExitStatus status = ExitStatus::kOk;
   try {

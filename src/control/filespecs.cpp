@@ -100,14 +100,16 @@ SpecKind resolve_filespec(std::string& text) {
   return code;
 }
 
-void add_filespec(const std::string& text) {
-  if (run().specs.filespec_count >= kMaxFilespecs) {
+void add_filespec(FilespecState& specs, const std::string& text) {
+  if (specs.filespec_count >= kMaxFilespecs) {
     fail_with(ExitStatus::kInvalidSpec, text + ": Too many filespecs (at most 20)");
   }
   std::string slot = text;
   if (resolve_filespec(slot) == SpecKind::kInvalid) error_exit(ExitStatus::kInvalidSpec, slot.c_str());
-  run().specs.filespec_list.push_back(std::move(slot));
-  ++run().specs.filespec_count;
+  specs.filespec_list.push_back(std::move(slot));
+  ++specs.filespec_count;
 }
+
+void add_filespec(const std::string& text) { add_filespec(run().specs, text); }
 
 }  // namespace kova

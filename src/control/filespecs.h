@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/filespec_list.h"
 #include "core/limits.h"
 
 namespace kova {
@@ -22,6 +23,8 @@ enum class SpecKind : int {
 // Rewrites text into its resolved form and says what it names.
 SpecKind resolve_filespec(std::string& text);
 // Appends and resolves; an invalid filespec ends the run with status 2.
+void add_filespec(FilespecState& specs, const std::string& text);
+// The same on the run's own list.
 void add_filespec(const std::string& text);
 
 }  // namespace kova

@@ -43,7 +43,6 @@ inline void stdout_write_line(std::string_view prefix, std::string_view name, st
 inline void finish_output() { run_output().finish_output(); }
 inline void flush_output() { run_output().flush_output(); }
 
-
 inline ConsoleDriver console_driver() { return {run().console, run().output}; }
 
 inline void restore_text_attr() { console_driver().restore_text_attr(); }

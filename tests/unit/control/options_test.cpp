@@ -20,6 +20,35 @@ void parse_all(const std::vector<std::string>& tokens) {
   for (const auto& t : tokens) parse_option_token(t.c_str());
 }
 
+// The parser writes what it is given and nothing else: a target of plain
+// values, the run's own state untouched.
+TEST(OptionParser, FillsTheTargetItIsGiven) {
+  fake::FakePlatform p;
+  Settings settings;
+  int32_t columns = 0;
+  LineDrawing lines;
+  int32_t level_limit = 0;
+  ExclusionList exclusions;
+  std::string prefix;
+  std::string suffix;
+  FilespecState specs;
+  const OptionTarget into{settings, columns, lines, level_limit, exclusions, prefix, suffix, specs};
+  const Settings before = run().settings;
+  for (const char* t : {"-1", "-b", "-,", "!*.bak", "[cp ", "]x", "*.c"}) parse_option_token(t, into);
+  finalize_options(into, true);
+  EXPECT_EQ(format_code(settings), FormatCode::kOne);
+  EXPECT_EQ(settings.batch, 1);
+  EXPECT_EQ(level_limit, 1);
+  EXPECT_EQ(columns, 1);
+  EXPECT_EQ(exclusions.count, 1u);
+  EXPECT_EQ(prefix, "cp ");
+  EXPECT_EQ(suffix, "x");
+  EXPECT_EQ(specs.filespec_count, 1u);
+  EXPECT_EQ(settings.color, 0);  // redirected
+  EXPECT_EQ(run().settings.batch, before.batch);
+  EXPECT_EQ(run().specs.filespec_count, 0u);
+}
+
 struct LetterCase {
   std::vector<std::string> tokens;
   std::function<bool()> holds;
