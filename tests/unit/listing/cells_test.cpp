@@ -147,6 +147,21 @@ TEST_F(Cells, TwoColumnCellAndTheNameFiller) {
   EXPECT_EQ(take(), "999999 04-Mar-26 05:06 a.c    [DIR] 01-Jan-01 00:00 dir   a.c");
 }
 
+// A cell goes to the output its context names, not to the run's: a
+// listing can be printed into an output of its own.
+TEST_F(Cells, CellGoesToTheOutputTheContextNames) {
+  OutputState own;
+  ConsoleState console;
+  console.redirected = true;
+  const Settings settings = run().settings;
+  const ListingContext into{settings, run().line_drawing, run().columns, run().listing, Output{own, console, settings}};
+  print_cell_6col(add("own.txt", 5), CellSource{into, {}, nullptr, 10});
+  EXPECT_EQ(own.out, "own.txt   ");
+  EXPECT_EQ(own.plain_col, 10);
+  EXPECT_EQ(take(), "");
+  EXPECT_EQ(run().output.plain_col, 0);
+}
+
 TEST_F(Cells, UnconvertibleTimeShowsZerosInJanuary) {
   file_entry& f = add("odd", 1);
   f.ftime = 0x8000000000000000ULL;  // the fake cannot convert it
