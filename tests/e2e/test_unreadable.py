@@ -98,10 +98,10 @@ class UnreadableFolders(unittest.TestCase):
 
     def test_a_pattern_in_a_missing_folder_is_an_invalid_path(self):
         self.fx.file("beta.txt", size=1)
-        for spec, shown in ((os.path.join("nosuch", "*.c"), "<ROOT>/nosuch/*.c"),
+        for filespec, shown in ((os.path.join("nosuch", "*.c"), "<ROOT>/nosuch/*.c"),
                             (os.path.join("beta.txt", "*"), "<ROOT>/beta.txt/*")):
-            status, out, err = self.run_kova(["-b", spec])
-            self.assertEqual((status, out, err), (2, "", shown + ": Invalid drive or path specified"), spec)
+            status, out, err = self.run_kova(["-b", filespec])
+            self.assertEqual((status, out, err), (2, "", shown + ": Invalid drive or path specified"), filespec)
         # A pattern that matches nothing in a folder that is there is no error.
         self.assertEqual(self.run_kova(["-b", "*.zzz"]), (0, "", ""))
 
