@@ -362,3 +362,29 @@ class Terminal:
                         END))
         self.new_window(name, rows, cols, "sh " + shlex.quote(script))
         return Window(self, name, status_file)
+
+
+@unittest.skipUnless(shutil.which("tmux"), "tmux is not installed")
+class TerminalCase(unittest.TestCase):
+    """A class of cases that run the program in tmux windows: one program
+    home, one fixture and one tmux server for the class, all removed after
+    it. A subclass names its server (tag) and fills the fixture."""
+
+    tag = "terminal"
+
+    @classmethod
+    def make_fixture(cls, fx):
+        pass
+
+    @classmethod
+    def setUpClass(cls):
+        cls.kova = Kova()
+        cls.fx = Fixture()
+        cls.make_fixture(cls.fx)
+        cls.terminal = Terminal(cls.kova, cls.tag)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.terminal.close()
+        cls.fx.cleanup()
+        cls.kova.cleanup()

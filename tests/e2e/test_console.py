@@ -4,12 +4,11 @@ read back with its colours. Without a terminal there is no console at all,
 so these cases are the only ones that see the screen driver at work."""
 
 import os
-import shutil
 import time
 import unittest
 
 import kova_e2e
-from kova_e2e import END, PLAIN, Fixture, Kova, Terminal, is_wine
+from kova_e2e import END, PLAIN, is_wine
 
 BANNER = " KOVA.EXE, Version 2.62 "
 PROMPT = "Press any key to continue (or ESC to exit)"
@@ -20,21 +19,13 @@ DEFAULT_FG = 33
 PROMPT_FG = 32
 
 
-@unittest.skipUnless(shutil.which("tmux"), "tmux is not installed")
-class Console(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.kova = Kova()
-        cls.fx = Fixture()
-        cls.fx.file("plain.txt", size=10)
-        cls.fx.file("evil\x1b]2;PWNED\x07\x1b[2J.txt", size=5)
-        cls.terminal = Terminal(cls.kova, "console")
+class Console(kova_e2e.TerminalCase):
+    tag = "console"
 
     @classmethod
-    def tearDownClass(cls):
-        cls.terminal.close()
-        cls.fx.cleanup()
-        cls.kova.cleanup()
+    def make_fixture(cls, fx):
+        fx.file("plain.txt", size=10)
+        fx.file("evil\x1b]2;PWNED\x07\x1b[2J.txt", size=5)
 
     def start(self, args, rows=30, cols=100, env=None, stdout=None):
         """Runs the program in a new window of its own on the fixture."""

@@ -5,12 +5,11 @@ while output is stopped with Ctrl-S."""
 
 import os
 import shlex
-import shutil
 import time
 import unittest
 
 import kova_e2e
-from kova_e2e import END, PLAIN, Fixture, Kova, Terminal, is_wine
+from kova_e2e import END, PLAIN, is_wine
 
 PROMPT = "Press any key to continue (or ESC to exit)"
 TITLE = "KOVA.EXE, Version 2.62"
@@ -24,21 +23,13 @@ def children(pid):
         return []
 
 
-@unittest.skipUnless(shutil.which("tmux"), "tmux is not installed")
-class Jobs(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.kova = Kova()
-        cls.fx = Fixture()
-        for i in range(120):
-            cls.fx.file("file_%03d.txt" % i)
-        cls.terminal = Terminal(cls.kova, "jobs")
+class Jobs(kova_e2e.TerminalCase):
+    tag = "jobs"
 
     @classmethod
-    def tearDownClass(cls):
-        cls.terminal.close()
-        cls.fx.cleanup()
-        cls.kova.cleanup()
+    def make_fixture(cls, fx):
+        for i in range(120):
+            fx.file("file_%03d.txt" % i)
 
     def pane_pid(self, w):
         return int(self.terminal.tmux("display", "-p", "-t", w.name, "#{pane_pid}").strip())

@@ -2,12 +2,11 @@
 terminal sends for one action (a paste, a mouse click) moves on one page,
 and ESC leaves a clean row for the shell's own prompt."""
 
-import shutil
 import time
 import unittest
 
 import kova_e2e
-from kova_e2e import END, Fixture, Kova, Terminal, is_wine
+from kova_e2e import END, is_wine
 
 PROMPT = "Press any key to continue (or ESC to exit)"
 # Bytes a terminal sends: a bracketed paste of "text", and a mouse click in
@@ -16,21 +15,13 @@ PASTE = "1b 5b 32 30 30 7e 74 65 78 74 1b 5b 32 30 31 7e".split()
 MOUSE = "1b 5b 4d 20 21 21".split()
 
 
-@unittest.skipUnless(shutil.which("tmux"), "tmux is not installed")
-class Prompt(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.kova = Kova()
-        cls.fx = Fixture()
-        for i in range(120):
-            cls.fx.file("file_%03d.txt" % i, size=i)
-        cls.terminal = Terminal(cls.kova, "prompt")
+class Prompt(kova_e2e.TerminalCase):
+    tag = "prompt"
 
     @classmethod
-    def tearDownClass(cls):
-        cls.terminal.close()
-        cls.fx.cleanup()
-        cls.kova.cleanup()
+    def make_fixture(cls, fx):
+        for i in range(120):
+            fx.file("file_%03d.txt" % i, size=i)
 
     def start(self, args, rows=10, cols=80):
         window = self.terminal.start(args, self.fx.root, rows=rows, cols=cols)

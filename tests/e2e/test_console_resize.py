@@ -3,32 +3,23 @@ the next page fills the window the user now has, one line a row, with the
 prompt on its last row; nothing counts on a scroll that did not happen."""
 
 import re
-import shutil
 import unittest
 
 import kova_e2e
-from kova_e2e import Fixture, Kova, Terminal, is_wine
+from kova_e2e import is_wine
 
 PROMPT = "Press any key to continue (or ESC to exit)"
 LINE = re.compile(r"^ +\d+ a_____ \w{3} \d\d, \d{4} \d\d:\d\d:\d\d (file_\d{3})\.txt *$")
 
 
-@unittest.skipUnless(shutil.which("tmux"), "tmux is not installed")
 @unittest.skipIf(is_wine(), "wine's console keeps the window size it started with")
-class Resize(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.kova = Kova()
-        cls.fx = Fixture()
-        for i in range(400):
-            cls.fx.file("file_%03d.txt" % i)
-        cls.terminal = Terminal(cls.kova, "resize")
+class Resize(kova_e2e.TerminalCase):
+    tag = "resize"
 
     @classmethod
-    def tearDownClass(cls):
-        cls.terminal.close()
-        cls.fx.cleanup()
-        cls.kova.cleanup()
+    def make_fixture(cls, fx):
+        for i in range(400):
+            fx.file("file_%03d.txt" % i)
 
     def resize(self, w, cols, rows):
         self.terminal.tmux("resize-window", "-t", w.name, "-x", str(cols), "-y", str(rows))

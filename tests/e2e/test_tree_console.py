@@ -6,32 +6,21 @@ read until then."""
 
 import os
 import re
-import shutil
-import unittest
 
 import kova_e2e
-from kova_e2e import Fixture, Kova
 
 TOP = 30
 BELOW = 1000
 
 
-@unittest.skipUnless(shutil.which("tmux"), "tmux is not installed")
-class TreeConsole(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.kova = Kova()
-        cls.fx = Fixture()
-        for a in range(TOP):
-            for b in range(BELOW):
-                os.makedirs(cls.fx.path("t%02d/d%04d" % (a, b)))
-        cls.terminal = kova_e2e.Terminal(cls.kova, "tree")
+class TreeConsole(kova_e2e.TerminalCase):
+    tag = "tree"
 
     @classmethod
-    def tearDownClass(cls):
-        cls.terminal.close()
-        cls.fx.cleanup()
-        cls.kova.cleanup()
+    def make_fixture(cls, fx):
+        for a in range(TOP):
+            for b in range(BELOW):
+                os.makedirs(fx.path("t%02d/d%04d" % (a, b)))
 
     def start(self, args, threads):
         window = self.terminal.start(args, self.fx.root, rows=50, cols=100, env={"KOVA_THREADS": threads})
