@@ -1,9 +1,11 @@
 #include "console/output.h"
 
+#include <cstdint>
 #include <string>
 
 #include "console/driver.h"
 #include "console/terminal_text.h"
+#include "core/limits.h"
 #include "core/quit.h"
 #include "platform/char_width.h"
 #include "platform/console.h"
@@ -180,6 +182,18 @@ void Output::put_repeat(uint8_t attr, char ch, int count) const {
   out_.plain_col += count;
 }
 
+void Output::put_fill(uint8_t attr, char ch, long count) const {
+  if (!color()) {
+    if (count > 0) put_repeat(attr, ch, static_cast<int>(count > INT32_MAX ? INT32_MAX : count));
+    return;
+  }
+  do {
+    const long run = count < kRepeatRunMax ? count : kRepeatRunMax;
+    put_repeat(attr, ch, static_cast<int>(run));
+    count -= run;
+  } while (count > 0);
+}
+
 LinePiece::LinePiece(const Output& out) : out_(out), color_(out.color()) {}
 
 LinePiece::~LinePiece() {
@@ -206,7 +220,7 @@ void LinePiece::name(uint8_t attr, std::string_view text, uint32_t width) {
 
 void LinePiece::blanks(uint8_t attr, int count) {
   if (color_) {
-    out_.put_repeat(attr, ' ', count);
+    out_.put_fill(attr, ' ', count);
     return;
   }
   if (count <= 0) return;
@@ -222,7 +236,7 @@ void LinePiece::done() {
 }
 
 void Output::put_rule(uint8_t attr, char ch) const {
-  put_repeat(attr, ch, window_width() - 1);
+  put_fill(attr, ch, window_width() - 1);
   new_line();
 }
 

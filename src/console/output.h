@@ -35,6 +35,10 @@ class Output {
   // wherever the report goes (console, terminal, file or pipe).
   void put_field(uint8_t attr, std::string_view text, uint32_t width) const;
   void put_repeat(uint8_t attr, char ch, int count) const;
+  // ch count times, however many: in colour mode in runs the console takes
+  // (put_repeat cuts a longer run), so fills wider than a run keep what
+  // follows them in its column.
+  void put_fill(uint8_t attr, char ch, long count) const;
   void put_rule(uint8_t attr, char ch) const;
   // Text made of line-drawing characters (the single-byte set of the
   // settings), written in the output's encoding.

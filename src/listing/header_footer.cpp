@@ -19,7 +19,7 @@ namespace {
 // terminal.
 void put_padded(const Output& out, uint8_t attr, std::string_view text, size_t width) {
   out.put_field(attr, text, out.text_width(text));
-  if (text.size() < width) out.put_repeat(attr, ' ', static_cast<int>(width - text.size()));
+  if (text.size() < width) out.put_fill(attr, ' ', static_cast<long>(width - text.size()));
 }
 
 void put_number(const Output& out, const Settings& s, uint64_t value) {

@@ -76,7 +76,7 @@ void fill_vertical(const ListingPage& page) {
         column_next[k] = column_next[k]->next;
         ++printed;
       } else {
-        page.context.out.put_repeat(page.context.settings.colorframe, ' ', layout.cell_width);
+        page.context.out.put_fill(page.context.settings.colorframe, ' ', layout.cell_width);
       }
       if (k < c - 1) {
         page.context.out.put_char(page.context.settings.colorframe, page.context.line_drawing.frame_vline);

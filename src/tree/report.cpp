@@ -6,7 +6,6 @@
 
 #include "console/capacity_line.h"
 #include "console/output.h"
-#include "core/limits.h"
 #include "util/decimal.h"
 
 namespace kova {
@@ -48,16 +47,9 @@ constexpr Titles kMixedTitles{" files and directories ",
                               "       cumulative sizes   ",
                               {"    files  ", "directories", "  disk space  ", "  disk space"}};
 
-// Blanks of any count: the console writes a repeated character at most
-// kRepeatRunMax times a call, and a window of 1080 columns or more needs
-// longer fills to put the dividers in their columns.
-void spaces(const Output& out, uint8_t attr, long count) {
-  while (count > 0) {
-    const long run = count < kRepeatRunMax ? count : kRepeatRunMax;
-    out.put_repeat(attr, ' ', static_cast<int>(run));
-    count -= run;
-  }
-}
+// Blanks of any count: a window of 1080 columns or more needs fills
+// longer than one console run to put the dividers in their columns.
+void spaces(const Output& out, uint8_t attr, long count) { out.put_fill(attr, ' ', count); }
 
 // The words of the directory line. The label follows the directory on the
 // same line only when at least one blank stands between them, and the line

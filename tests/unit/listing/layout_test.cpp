@@ -192,5 +192,32 @@ TEST_F(Layout, ColorsOfTheGroupedFormAndOfTheVerticalFillsFrame) {
                                                0x17, 0x17, 0x17, 0x17, frame, frame, frame, frame, frame, frame}));
 }
 
+// A window wider than one console run (1024): the rule spans the window
+// and blank cells and name padding keep the dividers in their columns.
+TEST_F(Layout, ColorConsoleWiderThanARunKeepsRulesAndDividersWhole) {
+  p.console.attach(2200, 25);
+  console_init("kova");
+  output_init();
+  run().settings.color = 1;
+  run().settings.pause = 0;
+  add(std::string(1060, 'a') + ".c", 5);
+  add("b.c", 5);  // its padding is longer than a run too
+  add("c.c", 5);
+  run().columns = 2;  // two cells of 1099: the second column's second row is blank
+  display_files(context(), run().files, run().specs.spec_dir, run().volume);
+  flush_output();
+  EXPECT_EQ(p.console.row_text(0), std::string(2199, '*') + " ");
+  const int divider = run().listing.layout.cell_width;
+  ASSERT_GT(divider, 1024);
+  for (int row : {3, 4}) {
+    const std::string text = p.console.row_text(row);
+    EXPECT_EQ(text[static_cast<size_t>(divider)], '|') << "row " << row;
+    EXPECT_EQ(
+        text.substr(static_cast<size_t>(divider) + 1, 2199 - divider - 1).find_first_not_of(' ') == std::string::npos,
+        row == 4)
+        << "row " << row;
+  }
+}
+
 }  // namespace
 }  // namespace kova::test
