@@ -93,21 +93,22 @@ ReadResult read_names(const std::string& filespec, const ReadOptions& options, c
   search.defer_unknown_types();
   const bool every = search.defers_status();
   std::vector<Waiting> waiting;
-  platform::FindData d;
-  while (search.next(d)) {
-    if (every || d.status_pending) {
-      // "." and ".." are folders whatever the entry's type says.
-      if (d.name == "." || d.name == "..") continue;
-      waiting.push_back({list.added(), d.wide_first, excluded(d.name, exclusions)});
-      list.add(d.name, false);
-      continue;
+  for (auto batch = search.next_names(); !batch.empty(); batch = search.next_names()) {
+    for (const platform::FoundName& d : batch) {
+      if (every || d.status_pending) {
+        // "." and ".." are folders whatever the entry's type says.
+        if (d.name == "." || d.name == "..") continue;
+        waiting.push_back({list.added(), d.wide_first, excluded(d.name, exclusions)});
+        list.add(d.name, false);
+        continue;
+      }
+      if (!accept(d.attributes, d.name, options)) continue;
+      // A name that is left out still sets the output encoding, as in a
+      // listing that filters its records after the read.
+      if (d.wide_first) result.wide_names = true;
+      if (excluded(d.name, exclusions)) continue;
+      list.add(d.name, (d.attributes & platform::kAttrDirectory) != 0);
     }
-    if (!accept(d.attributes, d.name, options)) continue;
-    // A name that is left out still sets the output encoding, as in a
-    // listing that filters its records after the read.
-    if (d.wide_first) result.wide_names = true;
-    if (excluded(d.name, exclusions)) continue;
-    list.add(d.name, (d.attributes & platform::kAttrDirectory) != 0);
   }
   if (waiting.empty()) return result;
 

@@ -45,8 +45,9 @@ void apply_status(const platform::DirSearch& search, file_entry& e, FileTime sho
 }
 
 // A record of the result's name, its width, colour and open name; not yet
-// in the list.
-file_entry* make_record(const FindData& d, const ReadOptions& options, FileList& list) {
+// in the list. d: a FindData or a FoundName.
+template <typename Result>
+file_entry* make_record(const Result& d, const ReadOptions& options, FileList& list) {
   file_entry* e = list.new_named_entry(d.name);
   e->name_width = d.name_width;
   if (options.assign_colors && options.rules != nullptr) assign_ext_color(*e, *options.rules, options.default_color);
@@ -163,21 +164,29 @@ ReadResult read_deferred(platform::DirSearch& search, const ReadOptions& options
   std::vector<file_entry*> records;
   StatusFeed feed(search, options);
   std::vector<bool> wide;
-  FindData d;
-  for (bool more = first != nullptr || search.next(d); more; more = search.next(d)) {
-    FindData& r = first != nullptr ? *first : d;
-    first = nullptr;
+  const auto take = [&](const auto& r, const platform::EntryStatus& status) {
     const bool pending = every || r.status_pending;
     // "." and ".." are folders whatever the entry's type says.
-    if ((pending || (r.attributes & platform::kAttrDirectory) != 0) && (r.name == "." || r.name == "..")) continue;
+    if ((pending || (r.attributes & platform::kAttrDirectory) != 0) && (r.name == "." || r.name == "..")) return;
     file_entry* e = make_record(r, options, list);
     if (pending) {
       feed.add(e);
     } else {
-      take_status(*e, r, options.file_time);
+      take_status(*e, status, options.file_time);
     }
     records.push_back(e);
     wide.push_back(r.wide_first);
+  };
+  if (first != nullptr) take(*first, *first);
+  if (every) {
+    // Every status comes afterwards: the names alone, a batch at a time.
+    const platform::EntryStatus none;
+    for (auto batch = search.next_names(); !batch.empty(); batch = search.next_names()) {
+      for (const platform::FoundName& r : batch) take(r, none);
+    }
+  } else {
+    FindData d;
+    while (search.next(d)) take(d, d);
   }
   feed.finish();
   for (size_t i = 0; i < records.size(); ++i) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +55,18 @@ struct FindData : EntryStatus {
   bool status_pending = false;
 };
 
+// A result as next_names hands it over: the names-and-types part of a
+// result, the name left where the search holds it (NUL-ended; valid until
+// the next call of next or next_names on the search).
+struct FoundName {
+  std::string_view name;
+  std::string_view open_name;  // as FindData::open_name
+  uint32_t attributes = 0;     // sizes and times are not carried
+  uint32_t name_width = 0;
+  bool wide_first = false;
+  bool status_pending = false;
+};
+
 // What the caller will read of each result. Names-and-types lets the POSIX
 // backend skip the status call per entry: attributes then carry only the
 // directory, hidden and reparse bits, and sizes and times are 0. Sizes adds
@@ -71,6 +84,13 @@ class DirSearch {
   virtual ~DirSearch() = default;
   // Fills out with the next result; false when there are no more.
   virtual bool next(FindData& out) = 0;
+  // The next results at once, as many as the search has at hand (at least
+  // one while any is left; none at the end): the results next would give,
+  // in the same order, without a copy of each name. For a reader that
+  // needs names and types alone: a search at the names-and-types level or
+  // one that defers_status. The two calls may be mixed; each takes up
+  // where the other left off.
+  virtual std::span<const FoundName> next_names();
 
   // A search of the sizes level may leave the sizes of regular files out
   // of its further results (size_pending, size 0), so that a caller can
@@ -100,7 +120,19 @@ class DirSearch {
   // lives. An entry gone since its name was read fails, and the caller
   // lists it by name alone, as a file.
   virtual Result<EntryStatus> read_status(const char* /*name*/) const { return Error{kErrorNotSupported}; }
+
+ private:
+  // What next_names gives by way of next.
+  FindData held_;
+  FoundName one_;
 };
+
+inline std::span<const FoundName> DirSearch::next_names() {
+  if (!next(held_)) return {};
+  one_ = FoundName{held_.name,       held_.open_name,  held_.attributes,
+                   held_.name_width, held_.wide_first, held_.status_pending};
+  return {&one_, 1};
+}
 
 // A started search, which holds at least one result, or why it did not
 // start: the folder is missing (kErrorPathNotFound), nothing matches

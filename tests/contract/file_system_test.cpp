@@ -8,6 +8,7 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <system_error>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "contract/backends.h"
+#include "platform/utf.h"
 
 namespace kova::contract {
 namespace {
@@ -365,6 +367,86 @@ TYPED_TEST(FileSystemContract, LongNamesComeBackWhole) {
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found.begin()->first, name);
   EXPECT_EQ(found.begin()->second.name_width, 150u);
+}
+
+// What a reader of names sees of one result.
+struct Seen {
+  std::string name, open_name;
+  uint32_t attributes;
+  uint32_t name_width;
+  bool wide_first, status_pending;
+  bool operator==(const Seen&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Seen& s) {
+  return out << '"' << s.name << "\" " << s.attributes << ' ' << s.name_width << ' ' << s.wide_first << ' '
+             << s.status_pending;
+}
+template <typename R>
+Seen seen(const R& r) {
+  return {std::string(r.name), std::string(r.open_name), r.attributes, r.name_width, r.wide_first, r.status_pending};
+}
+
+// Names handed over in batches are the results next gives, in the order of
+// a full search, at both levels that give names alone, the two calls mixed
+// or not; names the system allows however hostile come through whole, and
+// a folder of many names spans many reads of the folder.
+TYPED_TEST(FileSystemContract, NamesInBatchesAreTheResultsOfNext) {
+  std::vector<std::string> names = {"\xE4\xB8\xADwide-first", std::string(150, 'n')};
+  if (!TypeParam::kReal || this->fs().separator() == '/') {
+    // Control characters, an escape sequence, a line feed, bytes that are
+    // no UTF-8 (a lone lead byte last), the longest name a folder holds.
+    names.insert(names.end(), {"ctl\x01\x7F", "esc\x1B[31mred", "line\nfeed", "bad\xFF\xFEutf8", "cut\xC3",
+                               std::string(255, 'L'), "\xF0\x9F\x98\x80x"});
+  }
+  for (int i = 0; i < 1500; ++i) names.push_back("many-" + std::to_string(i) + std::string(i % 90, 'm'));
+  this->b.add_dir("batch");
+  for (const std::string& n : names) this->b.add_file("batch/" + n, 1);
+  for (int i = 0; i < 10; ++i) {
+    names.push_back("dir-" + std::to_string(i));
+    this->b.add_dir("batch/" + names.back());
+  }
+  const std::string spec = this->b.path("batch") + this->sep() + "*";
+
+  std::vector<std::string> order;
+  FindData d;
+  auto full = this->fs().find_first(spec, FindDetail::kFull);
+  ASSERT_TRUE(full.ok()) << full.error();
+  while ((*full)->next(d)) order.push_back(d.name);
+  std::set<std::string> expected(names.begin(), names.end());
+  for (const std::string& n : order) {
+    if (n == "." || n == "..") continue;
+    EXPECT_EQ(expected.erase(n), 1u) << "unexpected or twice: " << n;
+  }
+  EXPECT_TRUE(expected.empty()) << expected.size() << " names not listed, first " << *expected.begin();
+
+  for (const FindDetail detail : {FindDetail::kNamesAndTypes, FindDetail::kNamesThenStatus}) {
+    for (const bool mixed : {false, true}) {
+      std::vector<Seen> one_by_one, batched;
+      auto plain = this->fs().find_first(spec, detail);
+      ASSERT_TRUE(plain.ok()) << plain.error();
+      (*plain)->defer_unknown_types();
+      while ((*plain)->next(d)) one_by_one.push_back(seen(d));
+      auto in_batches = this->fs().find_first(spec, detail);
+      ASSERT_TRUE(in_batches.ok()) << in_batches.error();
+      (*in_batches)->defer_unknown_types();
+      for (bool more = true; more;) {
+        if (mixed && batched.size() % 2 == 0 && (*in_batches)->next(d)) batched.push_back(seen(d));
+        const auto batch = (*in_batches)->next_names();
+        for (const platform::FoundName& f : batch) {
+          EXPECT_EQ(f.name.data()[f.name.size()], '\0') << f.name;
+          batched.push_back(seen(f));
+        }
+        more = !batch.empty();
+      }
+      EXPECT_TRUE((*in_batches)->next_names().empty());
+      ASSERT_EQ(batched, one_by_one) << static_cast<int>(detail) << " mixed " << mixed;
+      for (size_t i = 0; i < order.size() && i < batched.size(); ++i) {
+        ASSERT_EQ(batched[i].name, order[i]) << i;
+        EXPECT_EQ(batched[i].name_width, platform::utf16_width(order[i])) << order[i];
+      }
+      ASSERT_EQ(batched.size(), order.size());
+    }
+  }
 }
 
 bool make_link(const std::string& target, const std::string& link, bool directory) {

@@ -55,6 +55,17 @@ class ListSearch final : public platform::DirSearch {
     }
     return true;
   }
+  // A few results at a time, as a real search hands over what one read
+  // of the folder brought, so that a reader meets the ends of batches.
+  std::span<const platform::FoundName> next_names() override {
+    names_.clear();
+    while (held_.size() < kBatch) held_.emplace_back();
+    for (size_t i = 0; i < kBatch && next(held_[i]); ++i) {
+      const platform::FindData& d = held_[i];
+      names_.push_back({d.name, d.open_name, d.attributes, d.name_width, d.wide_first, d.status_pending});
+    }
+    return names_;
+  }
   bool defer_sizes() override {
     deferred_ = can_defer_;
     return deferred_;
@@ -83,7 +94,10 @@ class ListSearch final : public platform::DirSearch {
   }
 
  private:
+  static constexpr size_t kBatch = 3;
   std::vector<platform::FindData> items_;
+  std::vector<platform::FindData> held_;
+  std::vector<platform::FoundName> names_;
   size_t at_ = 0;
   bool can_defer_;
   bool deferred_ = false;
