@@ -29,7 +29,7 @@ bool ascii(std::string_view text) {
 }  // namespace
 
 void Output::flush_when_full() const {
-  if (out_.out.size() >= kFlushAt) flush_output();
+  if (out_.out.size() >= kFlushAt && !out_.held) flush_output();
 }
 
 void Output::out_append(std::string_view s) const {
@@ -291,6 +291,11 @@ std::string_view Output::redraw_prompt(std::string_view shown) const {
 }
 
 void Output::new_line() const {
+  if (out_.held) {
+    out_.out.push_back('\n');
+    out_.plain_col = 0;
+    return;
+  }
   if (color()) {
     driver().dnewline();
   } else {
@@ -363,6 +368,28 @@ void Output::stdout_write_line(std::string_view prefix, std::string_view name, s
   flush_when_full();
 }
 
+namespace {
+
+// Output that is lost is no success: say why once, and end with 1; after
+// that, output is dropped.
+[[noreturn]] void fail_write(OutputState& o, const platform::Status& written) {
+  o.write_failed = true;
+  std::string cause = platform::diag().error_text(written.error());
+  while (!cause.empty() && (cause.back() == '\n' || cause.back() == '\r')) cause.pop_back();
+  platform::process().write_stderr("kova: write error: " + cause + "\n");
+  throw FatalCondition{ExitStatus::kWriteError};
+}
+
+void write_block(OutputState& o, std::string_view bytes) {
+  if (o.write_failed) return;
+  // What the console backend holds back was written before these bytes.
+  platform::console().flush();
+  const platform::Status written = platform::process().write_stdout(bytes);
+  if (!written) fail_write(o, written);
+}
+
+}  // namespace
+
 void flush_output(OutputState& o) {
   if (o.out.empty()) return;
   if (o.write_failed) {
@@ -373,13 +400,24 @@ void flush_output(OutputState& o) {
   platform::console().flush();
   const platform::Status written = platform::process().write_stdout(o.out);
   o.out.clear();
-  if (written) return;
-  // Output that is lost is no success: say why once, and end with 1.
-  o.write_failed = true;
-  std::string cause = platform::diag().error_text(written.error());
-  while (!cause.empty() && (cause.back() == '\n' || cause.back() == '\r')) cause.pop_back();
-  platform::process().write_stderr("kova: write error: " + cause + "\n");
-  throw FatalCondition{ExitStatus::kWriteError};
+  if (!written) fail_write(o, written);
+}
+
+void Output::put_rendered(std::string_view bytes) const {
+  if (bytes.empty()) return;
+  if (out_.out.size() + bytes.size() < kFlushAt) {
+    out_.out.append(bytes);
+  } else {
+    // A large block goes out as it is, without a copy into the buffer.
+    flush_output();
+    write_block(out_, bytes);
+  }
+  const size_t last_break = bytes.find_last_of("\n\r");
+  if (last_break != std::string_view::npos) {
+    out_.plain_col = 0;
+    bytes.remove_prefix(last_break + 1);
+  }
+  plain_advance(bytes);
 }
 
 void Output::finish_output() const {

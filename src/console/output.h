@@ -73,6 +73,16 @@ class Output {
   // it, then a line feed, in one piece.
   void stdout_write_line(std::string_view prefix, std::string_view name, std::string_view suffix) const;
   void flush_output() const { kova::flush_output(out_); }
+  // Bytes made ahead in the output's form (lines rendered on a worker):
+  // written after what is held, as the primitives would have written them.
+  void put_rendered(std::string_view bytes) const;
+  // The same routing and console over a buffer of its own that is never
+  // flushed or paused on (OutputState::held), for lines rendered ahead.
+  Output held_into(OutputState& held) const { return Output(held, console_, settings_); }
+  size_t held_size() const { return out_.out.size(); }
+  // A new line may stop for a key: lines must be counted as they go out.
+  bool may_pause() const { return settings_.pause != 0 && !console_.redirected && !out_.no_keyboard; }
+  bool write_failed() const { return out_.write_failed; }
   // On every way out: the start attribute back and standard output flushed.
   void finish_output() const;
 

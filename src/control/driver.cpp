@@ -221,8 +221,12 @@ bool list_files(RunState& state) {
     }
     return error == 0;
   }
-  const ListingContext context{state.settings, state.line_drawing, state.columns, state.listing,
-                               Output{state.output, state.console, state.settings}};
+  const ListingContext context{state.settings,
+                               state.line_drawing,
+                               state.columns,
+                               state.listing,
+                               Output{state.output, state.console, state.settings},
+                               &state.workers};
   display_files(context, state.files, state.specs.spec_dir, state.volume);
   return error == 0;
 }

@@ -26,6 +26,9 @@ struct OutputState {
   int plain_col = 0;             // the output column in plain mode
   bool write_failed = false;     // standard output failed: the rest is dropped
   bool no_keyboard = false;      // no key can be read: the pause is off
+  // Lines rendered ahead on a worker: kept whole in out for the main thread
+  // to write, never flushed here, never paused on.
+  bool held = false;
 };
 
 }  // namespace kova

@@ -85,6 +85,8 @@ class FileList {
   // early: following the chain of a sorted list waits for each record in
   // turn, a cache miss an entry once the list outgrows the cache.
   void set_order(std::vector<uint32_t> slots) { order_ = std::move(slots); }
+  // That order, or empty when the list keeps none.
+  const std::vector<uint32_t>& order() const { return order_; }
 
   // Releases every entry: the start of each directory group.
   void clear();

@@ -174,6 +174,10 @@ void print_cell_1col(const file_entry& e, const CellSource& from) {
   print_name(piece, e, s, 0);
   // The target lines start lines of their own: the cell goes out first.
   piece.done();
+  if (from.held_targets != nullptr) {
+    if (has_target_lines(e)) from.held_targets->push_back({from.context.out.held_size(), &e});
+    return;
+  }
   print_target_lines(from.context.out, e, s, from.dir, from.list != nullptr ? from.list->open_name(e) : e.filename());
 }
 

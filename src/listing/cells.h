@@ -3,9 +3,11 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/file_list.h"
 #include "core/settings.h"
@@ -13,16 +15,26 @@
 
 namespace kova {
 
+// A target line left for the main thread by a cell rendered ahead: where
+// it goes in the range's bytes, and whose it is. Target lines open files
+// and may trace, which workers never do.
+struct HeldTarget {
+  size_t at = 0;
+  const file_entry* entry = nullptr;
+};
+
 // Where a cell's entry was listed: its directory group's directory
 // (separator included) and its list. The one-column cell opens links and
 // shortcuts by them for their target lines.
 // name_field_width is the layout's: the two-, four- and six-column cells
 // pad their names to it. The context gives the colours and the time cache.
+// With held_targets, the one-column cell leaves its target lines there.
 struct CellSource {
   const ListingContext& context;
   std::string_view dir = {};
   const FileList* list = nullptr;
   int32_t name_field_width = 0;
+  std::vector<HeldTarget>* held_targets = nullptr;
 };
 
 using CellPrinter = void (*)(const file_entry& e, const CellSource& from);

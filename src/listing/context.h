@@ -1,7 +1,7 @@
 // What a listing reads besides its list, handed in by control the way the
 // tree gets its TreeOptions: the settings, the line-drawing set, the cell
 // format (columns) and the state it keeps from one directory group to the
-// next, and the output it writes to.
+// next, the output it writes to and the run's pool.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include "console/output.h"
 #include "core/listing_state.h"
 #include "core/settings.h"
+#include "core/worker_pool.h"
 
 namespace kova {
 
@@ -18,6 +19,9 @@ struct ListingContext {
   int32_t columns;
   ListingState& state;
   Output out;  // where the listing is written
+  // The run's pool, which renders the lines of a large listing ahead
+  // where nothing on the way out depends on what came before.
+  WorkerPool* pool = nullptr;
 };
 
 }  // namespace kova

@@ -3,12 +3,15 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/output.h"
 #include "core/file_list.h"
 #include "listing/cell_format.h"
 #include "listing/cells.h"
 #include "listing/header_footer.h"
+#include "listing/list_index.h"
+#include "listing/render_ahead.h"
 #include "util/ascii.h"
 
 namespace kova {
@@ -52,39 +55,41 @@ void fill_vertical(const ListingPage& page) {
   const uint32_t c = layout.cells_per_line;
   const uint32_t rows = n / c;
   const uint32_t rem = n % c;
+  // Column k holds the entries from column_start[k] on, column_heights[k]
+  // of them: the leftmost columns are one taller.
   std::array<uint32_t, kMaxFillColumns> column_heights{};
-  std::array<file_entry*, kMaxFillColumns> column_next{};
-  for (uint32_t k = 0; k < c; ++k) column_heights[k] = rows + (k < rem ? 1 : 0);
-  // Only the columns before the last need walking to find where the next
-  // one starts.
-  file_entry* start = page.list.head();
+  std::array<uint32_t, kMaxFillColumns> column_start{};
   for (uint32_t k = 0; k < c; ++k) {
-    column_next[k] = start;
-    if (k + 1 == c) break;
-    for (uint32_t i = 0; i < column_heights[k] && start != nullptr; ++i) start = start->next;
+    column_heights[k] = rows + (k < rem ? 1 : 0);
+    if (k > 0) column_start[k] = column_start[k - 1] + column_heights[k - 1];
   }
 
   display_header(page.context, page.dir, page.volume, false);
   const CellPrinter print = cell_format_of(format).print;
-  const CellSource from{page.context, page.dir, &page.list, layout.name_field_width};
+  const ListIndex index(page.list);
+  const Settings& s = page.context.settings;
+  const LineDrawing& frame = page.context.line_drawing;
   const uint32_t lines = rows + (rem != 0 ? 1 : 0);
-  uint32_t printed = 0;
-  for (uint32_t line = 0; line < lines; ++line) {
-    for (uint32_t k = 0; k < c; ++k) {
-      if (printed < n && column_next[k] != nullptr) {
-        print(*column_next[k], from);
-        column_next[k] = column_next[k]->next;
-        ++printed;
-      } else {
-        page.context.out.put_fill(page.context.settings.colorframe, ' ', layout.cell_width);
-      }
-      if (k < c - 1) {
-        page.context.out.put_char(page.context.settings.colorframe, page.context.line_drawing.frame_vline);
-      } else {
-        page.context.out.new_line();
-      }
-    }
-  }
+  render_lines(page, lines, c,
+               [&](const ListingContext& context, std::vector<HeldTarget>* held, uint32_t first, uint32_t end) {
+                 const CellSource from{context, page.dir, &page.list, layout.name_field_width, held};
+                 for (uint32_t line = first; line < end; ++line) {
+                   for (uint32_t k = 0; k < c; ++k) {
+                     if (line < column_heights[k]) {
+                       const size_t i = column_start[k] + line;
+                       index.prefetch(i);
+                       print(index[i], from);
+                     } else {
+                       context.out.put_fill(s.colorframe, ' ', layout.cell_width);
+                     }
+                     if (k < c - 1) {
+                       context.out.put_char(s.colorframe, frame.frame_vline);
+                     } else {
+                       context.out.new_line();
+                     }
+                   }
+                 }
+               });
   display_footer(page.context, page.totals, page.volume);
 }
 
@@ -94,18 +99,32 @@ void fill_horizontal(const ListingPage& page) {
   page.context.state.layout = layout;  // the header's and footer's frame marks
   display_header(page.context, page.dir, page.volume, false);
   const CellPrinter print = cell_format_of(format).print;
-  const CellSource from{page.context, page.dir, &page.list, layout.name_field_width};
-  uint32_t on_line = 0;
-  for (const file_entry& e : page.list) {
-    print(e, from);
-    if (++on_line == layout.cells_per_line) {
-      page.context.out.new_line();
-      on_line = 0;
-    } else {
-      page.context.out.put_repeat(page.context.settings.colorframe, page.context.line_drawing.frame_vline, 1);
-    }
-  }
-  if (on_line != 0) page.context.out.new_line();
+  const ListIndex index(page.list);
+  const Settings& s = page.context.settings;
+  const LineDrawing& frame = page.context.line_drawing;
+  const size_t n = index.size();
+  const uint32_t c = layout.cells_per_line;
+  const uint32_t lines = static_cast<uint32_t>((n + c - 1) / c);
+  // Each cell but a line's last is followed by a separator, also the last
+  // of a short last line.
+  render_lines(page, lines, c,
+               [&](const ListingContext& context, std::vector<HeldTarget>* held, uint32_t first, uint32_t end) {
+                 const CellSource from{context, page.dir, &page.list, layout.name_field_width, held};
+                 for (uint32_t line = first; line < end; ++line) {
+                   const size_t from_i = static_cast<size_t>(line) * c;
+                   const size_t to_i = from_i + c < n ? from_i + c : n;
+                   for (size_t i = from_i; i < to_i; ++i) {
+                     index.prefetch(i);
+                     print(index[i], from);
+                     if (i + 1 - from_i == c) {
+                       context.out.new_line();
+                     } else {
+                       context.out.put_repeat(s.colorframe, frame.frame_vline, 1);
+                     }
+                   }
+                   if (to_i - from_i < c) context.out.new_line();
+                 }
+               });
   display_footer(page.context, page.totals, page.volume);
 }
 

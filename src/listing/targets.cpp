@@ -67,7 +67,7 @@ std::string shortcut_text(const platform::ShortcutTarget& target) {
 
 void print_target_lines(const Output& out, const file_entry& e, const Settings& settings, std::string_view dir,
                         std::string_view open_name) {
-  if (e.is_dir != 0) return;
+  if (!has_target_lines(e)) return;
   const platform::EntryPath entry{dir, open_name};
   if ((e.attrib & platform::kAttrReparse) != 0) print_reparse_line(out, e, settings, entry);
   if (e.is_shortcut != 0) print_shortcut_line(out, e, settings, dir, entry);

@@ -9,9 +9,16 @@
 #include "console/output.h"
 #include "core/file_list.h"
 #include "core/settings.h"
+#include "platform/file_system.h"
 #include "platform/links.h"
 
 namespace kova {
+
+// Whether an entry gets target lines: a file that is a reparse point or a
+// shortcut.
+inline bool has_target_lines(const file_entry& e) {
+  return e.is_dir == 0 && ((e.attrib & platform::kAttrReparse) != 0 || e.is_shortcut != 0);
+}
 
 // Prints the lines an entry gets, the reparse line before the shortcut
 // line; a directory gets none. dir is the entry's directory as the listing

@@ -3,6 +3,7 @@
 // the error numbers of platform/errors.h, or the ones a test chose.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -68,6 +69,8 @@ class FakeServices final : public platform::Diagnostics,
   std::string out;            // everything written to standard output
   std::string err;            // and to standard error
   uint32_t stdout_error = 0;  // every write of standard output fails with it
+  // With stdout_error: the bytes standard output takes before it fails.
+  size_t stdout_room = 0;
   std::map<std::string, std::string> env;
   std::map<uint32_t, std::string> error_texts;
   bool terminal = false;
@@ -89,7 +92,7 @@ class FakeServices final : public platform::Diagnostics,
 
   std::optional<std::string> get_env(const std::string& name) override;
   platform::Status write_stdout(std::string_view bytes) override {
-    if (stdout_error != 0) return platform::Error{stdout_error};
+    if (stdout_error != 0 && out.size() + bytes.size() > stdout_room) return platform::Error{stdout_error};
     out.append(bytes);
     return platform::ok_status();
   }

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -45,9 +46,9 @@ class WinClock final : public Clock {
  private:
   bool local_by_rules_of_year(const SYSTEMTIME& universal, SYSTEMTIME& local);
 
-  // The zone with its rules for every year, read at the first conversion
-  // (the listing converts on the main thread only).
-  bool zone_read_ = false;
+  // The zone with its rules for every year, read once, at the first
+  // conversion: the listing converts on several threads at once.
+  std::once_flag zone_read_;
   bool dynamic_ = false;
   DYNAMIC_TIME_ZONE_INFORMATION zone_{};
 };
@@ -178,10 +179,7 @@ std::string WinDiagnostics::error_text(uint32_t code) {
 // March. This is what SystemTimeToTzSpecificLocalTimeEx does; that call is
 // not used because wine 8 exports it as a stub that ends the process.
 bool WinClock::local_by_rules_of_year(const SYSTEMTIME& universal, SYSTEMTIME& local) {
-  if (!zone_read_) {
-    zone_read_ = true;
-    dynamic_ = GetDynamicTimeZoneInformation(&zone_) != TIME_ZONE_ID_INVALID;
-  }
+  std::call_once(zone_read_, [this] { dynamic_ = GetDynamicTimeZoneInformation(&zone_) != TIME_ZONE_ID_INVALID; });
   TIME_ZONE_INFORMATION year_rules;
   if (dynamic_ && GetTimeZoneInformationForYear(universal.wYear, &zone_, &year_rules)) {
     return SystemTimeToTzSpecificLocalTime(&year_rules, &universal, &local) != 0;
