@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "diag/trace.h"
@@ -12,6 +13,7 @@
 #include "platform/errors.h"
 #include "platform/file_system.h"
 #include "platform/platform.h"
+#include "platform/utf.h"
 #include "util/thread_pool.h"
 #include "util/wildcard.h"
 
@@ -49,7 +51,11 @@ void apply_status(const platform::DirSearch& search, file_entry& e, FileTime sho
 template <typename Result>
 file_entry* make_record(const Result& d, const ReadOptions& options, FileList& list) {
   file_entry* e = list.new_named_entry(d.name);
-  e->name_width = d.name_width;
+  if constexpr (std::is_same_v<Result, FindData>) {
+    e->name_width = d.name_width;
+  } else {
+    e->name_width = platform::utf16_width(d.name);
+  }
   if (options.assign_colors && options.rules != nullptr) assign_ext_color(*e, *options.rules, options.default_color);
   if (!d.open_name.empty()) list.set_open_name(e, d.open_name);
   return e;

@@ -57,12 +57,13 @@ struct FindData : EntryStatus {
 
 // A result as next_names hands it over: the names-and-types part of a
 // result, the name left where the search holds it (NUL-ended; valid until
-// the next call of next or next_names on the search).
+// the next call of next or next_names on the search). Its width is not
+// counted for a reader that shows no columns: it is utf16_width(name),
+// the count FindData::name_width holds.
 struct FoundName {
   std::string_view name;
   std::string_view open_name;  // as FindData::open_name
   uint32_t attributes = 0;     // sizes and times are not carried
-  uint32_t name_width = 0;
   bool wide_first = false;
   bool status_pending = false;
 };
@@ -129,8 +130,7 @@ class DirSearch {
 
 inline std::span<const FoundName> DirSearch::next_names() {
   if (!next(held_)) return {};
-  one_ = FoundName{held_.name,       held_.open_name,  held_.attributes,
-                   held_.name_width, held_.wide_first, held_.status_pending};
+  one_ = FoundName{held_.name, held_.open_name, held_.attributes, held_.wide_first, held_.status_pending};
   return {&one_, 1};
 }
 

@@ -1,5 +1,7 @@
 #include "platform/utf.h"
 
+#include <cstring>
+
 namespace kova::platform {
 
 Utf8Step utf8_step(std::string_view s, size_t i) {
@@ -36,8 +38,14 @@ Utf8Step utf8_step(std::string_view s, size_t i) {
 }
 
 uint32_t utf16_width(std::string_view s) {
-  uint32_t w = 0;
-  for (size_t i = 0; i < s.size();) {
+  // Most names are ASCII: 8 bytes at once while none has its high bit set.
+  size_t i = 0;
+  for (uint64_t word; i + 8 <= s.size(); i += 8) {
+    std::memcpy(&word, s.data() + i, 8);
+    if ((word & 0x8080808080808080ULL) != 0) break;
+  }
+  uint32_t w = static_cast<uint32_t>(i);
+  for (; i < s.size();) {
     // Most names are ASCII: one unit a byte, without decoding.
     if (static_cast<unsigned char>(s[i]) < 0x80) {
       ++w;

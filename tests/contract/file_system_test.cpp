@@ -15,6 +15,10 @@
 #include <thread>
 #include <vector>
 
+#ifndef _WIN32
+#include <dirent.h>
+#endif
+
 #include "contract/backends.h"
 #include "platform/utf.h"
 
@@ -381,9 +385,12 @@ std::ostream& operator<<(std::ostream& out, const Seen& s) {
   return out << '"' << s.name << "\" " << s.attributes << ' ' << s.name_width << ' ' << s.wide_first << ' '
              << s.status_pending;
 }
-template <typename R>
-Seen seen(const R& r) {
-  return {std::string(r.name), std::string(r.open_name), r.attributes, r.name_width, r.wide_first, r.status_pending};
+Seen seen(const FindData& r) {
+  return {r.name, r.open_name, r.attributes, r.name_width, r.wide_first, r.status_pending};
+}
+Seen seen(const platform::FoundName& r) {
+  return {std::string(r.name), std::string(r.open_name), r.attributes, platform::utf16_width(r.name),
+          r.wide_first,        r.status_pending};
 }
 
 // Names handed over in batches are the results next gives, in the order of
@@ -418,6 +425,17 @@ TYPED_TEST(FileSystemContract, NamesInBatchesAreTheResultsOfNext) {
     EXPECT_EQ(expected.erase(n), 1u) << "unexpected or twice: " << n;
   }
   EXPECT_TRUE(expected.empty()) << expected.size() << " names not listed, first " << *expected.begin();
+#ifndef _WIN32
+  if (TypeParam::kReal) {
+    // The order of the system library's own directory reader.
+    std::vector<std::string> by_readdir;
+    DIR* dir = opendir((this->b.root() + "/batch").c_str());
+    ASSERT_NE(dir, nullptr);
+    while (const dirent* e = readdir(dir)) by_readdir.emplace_back(e->d_name);
+    closedir(dir);
+    EXPECT_EQ(order, by_readdir);
+  }
+#endif
 
   for (const FindDetail detail : {FindDetail::kNamesAndTypes, FindDetail::kNamesThenStatus}) {
     for (const bool mixed : {false, true}) {

@@ -62,7 +62,7 @@ class ListSearch final : public platform::DirSearch {
     while (held_.size() < kBatch) held_.emplace_back();
     for (size_t i = 0; i < kBatch && next(held_[i]); ++i) {
       const platform::FindData& d = held_[i];
-      names_.push_back({d.name, d.open_name, d.attributes, d.name_width, d.wide_first, d.status_pending});
+      names_.push_back({d.name, d.open_name, d.attributes, d.wide_first, d.status_pending});
     }
     return names_;
   }

@@ -1,5 +1,8 @@
-// Directory search over opendir/readdir, with the Windows file search's
-// pattern rules and the attributes Windows reports for the same files.
+// Directory search over the getdents64 system call, with the Windows file
+// search's pattern rules and the attributes Windows reports for the same
+// files. The entries are read into a buffer of the search's own, and a
+// batch of names (next_names) points into it: no name is copied on its way
+// to the reader.
 #include "platform/posix/dir_search.h"
 
 #include <dirent.h>
@@ -9,8 +12,10 @@
 
 #include <cerrno>
 #include <memory>
+#include <vector>
 
 #include "platform/common/name_pattern.h"
+#include "platform/posix/dirent_records.h"
 #include "platform/posix/file_times.h"
 #include "platform/utf.h"
 
@@ -18,13 +23,19 @@ namespace kova::platform::posix {
 
 namespace {
 
+bool hidden_name(std::string_view name) { return !name.empty() && name[0] == '.'; }
+
+// The name needs UTF-8 output: its first UTF-16 code unit lies above
+// U+00FF. No byte below 0xC4 starts such a character.
+bool wide_first(std::string_view name) {
+  return !name.empty() && static_cast<unsigned char>(name[0]) >= 0xC4 && first_utf16_unit(name) > 0xFF;
+}
+
 void set_name(FindData& d, std::string_view name) {
   d.name.assign(name);
   d.name_width = utf16_width(name);
-  d.wide_first = first_utf16_unit(name) > 0xFF;
+  d.wide_first = wide_first(name);
 }
-
-bool hidden_name(std::string_view name) { return !name.empty() && name[0] == '.'; }
 
 // Full details from a status call on the entry itself (links not followed).
 bool fill_status(int dirfd, const char* name, EntryStatus& d) {
@@ -56,11 +67,9 @@ bool fill_status(int dirfd, const char* name, EntryStatus& d) {
   return true;
 }
 
-bool fill_full(int dirfd, const char* name, FindData& d) { return fill_status(dirfd, name, d); }
-
 // Names first: what the entry's type shows without a call; read_status
 // gives the rest.
-void fill_name_only(const char* name, unsigned char type, FindData& d) {
+void fill_name_only(const char* name, unsigned char type, EntryStatus& d) {
   d.attributes = (type == DT_DIR ? kAttrDirectory : 0) | (hidden_name(name) ? kAttrHidden : 0);
   d.size = 0;
   d.write_time = d.access_time = d.creation_time = 0;
@@ -68,7 +77,7 @@ void fill_name_only(const char* name, unsigned char type, FindData& d) {
 
 // Names and types only: the directory entry's type, a status call only
 // for links and entries whose type the file system does not record.
-bool fill_types(int dirfd, const char* name, unsigned char type, FindData& d) {
+bool fill_types(int dirfd, const char* name, unsigned char type, EntryStatus& d) {
   uint32_t attr;
   if (type == DT_DIR) {
     attr = kAttrDirectory;
@@ -77,7 +86,7 @@ bool fill_types(int dirfd, const char* name, unsigned char type, FindData& d) {
     const bool to_dir = fstatat(dirfd, name, &target, 0) == 0 && S_ISDIR(target.st_mode);
     attr = kAttrReparse | (to_dir ? kAttrDirectory : kAttrArchive);
   } else if (type == DT_UNKNOWN) {
-    return fill_full(dirfd, name, d);
+    return fill_status(dirfd, name, d);
   } else {
     attr = kAttrArchive;
   }
@@ -90,7 +99,7 @@ bool fill_types(int dirfd, const char* name, unsigned char type, FindData& d) {
 
 // Names, types and the sizes of regular files: the only status calls are
 // the size of a regular file and the target of a link (is it a directory).
-bool fill_sizes(int dirfd, const char* name, unsigned char type, FindData& d) {
+bool fill_sizes(int dirfd, const char* name, unsigned char type, EntryStatus& d) {
   if (!fill_types(dirfd, name, type, d)) return false;
   if (type != DT_REG) return true;  // an unknown type had its full status
   struct statx sx;
@@ -100,28 +109,85 @@ bool fill_sizes(int dirfd, const char* name, unsigned char type, FindData& d) {
   return true;
 }
 
-bool fill(int dirfd, const dirent& ent, FindDetail detail, FindData& d) {
-  switch (detail) {
-    case FindDetail::kFull: return fill_full(dirfd, ent.d_name, d);
-    case FindDetail::kNamesAndTypes: return fill_types(dirfd, ent.d_name, ent.d_type, d);
-    case FindDetail::kSizes: return fill_sizes(dirfd, ent.d_name, ent.d_type, d);
-    case FindDetail::kNamesThenStatus: break;  // read() gives the names alone
-  }
-  return false;
-}
+// The folder's entries, read with getdents64 into a buffer that is reused
+// from read to read: a small one first, as most folders are small, and a
+// large one from the second read on. Every record is checked against what
+// the call returned before anything of it is used.
+class EntryReader {
+ public:
+  explicit EntryReader(int fd) : fd_(fd) {}
+  ~EntryReader() { close(fd_); }
+  EntryReader(const EntryReader&) = delete;
+  EntryReader& operator=(const EntryReader&) = delete;
 
-struct DirCloser {
-  void operator()(DIR* d) const { closedir(d); }
+  int fd() const { return fd_; }
+
+  // The next entry of the buffer, reading the folder on when the buffer is
+  // spent and may_read; false at the end. The names of the entries taken
+  // so far stay valid until the folder is read again.
+  bool take(DirentRecord& e, bool may_read) {
+    if (at_ == filled_ && !(may_read && read())) return false;
+    if (take_dirent(buffer_, filled_, at_, e) == Taken::kEntry) return true;
+    // Nothing past a record that does not hold together can be trusted.
+    end();
+    return false;
+  }
+
+  // Leaves the entry just taken to be taken again.
+  void put_back(const DirentRecord& e) { at_ = static_cast<size_t>(e.name - kDirentNameAt - buffer_); }
+
+ private:
+  static constexpr size_t kFirstBuffer = 32 * 1024;
+  static constexpr size_t kLargeBuffer = 256 * 1024;
+
+  bool read() {
+    if (ended_) return false;
+    if (size_ < (reads_ == 0 ? kFirstBuffer : kLargeBuffer)) {
+      size_ = reads_ == 0 ? kFirstBuffer : kLargeBuffer;
+      // Words, for the alignment of the records.
+      storage_ = std::make_unique_for_overwrite<uint64_t[]>(size_ / sizeof(uint64_t));
+      buffer_ = reinterpret_cast<char*>(storage_.get());
+    }
+    ++reads_;
+    for (;;) {
+      const ssize_t n = getdents64(fd_, buffer_, size_);
+      // Every handler the program installs restarts the calls it
+      // interrupts; one that does not is no reason to end the listing.
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        // The end, or an error part-way: the entries read so far stand.
+        end();
+        return false;
+      }
+      // No more than the buffer holds, whatever the call says.
+      filled_ = static_cast<size_t>(n) < size_ ? static_cast<size_t>(n) : size_;
+      at_ = 0;
+      return true;
+    }
+  }
+
+  void end() {
+    ended_ = true;
+    at_ = filled_ = 0;
+  }
+
+  int fd_;
+  std::unique_ptr<uint64_t[]> storage_;
+  char* buffer_ = nullptr;
+  size_t size_ = 0;
+  size_t filled_ = 0;
+  size_t at_ = 0;
+  unsigned reads_ = 0;
+  bool ended_ = false;
 };
-using DirHandle = std::unique_ptr<DIR, DirCloser>;
 
 // Reads ahead to the first match, as the Windows search hands back its
 // first result when it starts: a pattern that matches nothing gives no
 // search at all.
 class DirectorySearch final : public DirSearch {
  public:
-  DirectorySearch(DirHandle dir, std::string_view pattern, FindDetail detail)
-      : dir_(std::move(dir)), fd_(dirfd(dir_.get())), pattern_(pattern), detail_(detail) {}
+  DirectorySearch(int fd, std::string_view pattern, FindDetail detail)
+      : entries_(fd), pattern_(pattern), detail_(detail) {}
 
   bool defer_sizes() override {
     if (detail_ != FindDetail::kSizes) return false;
@@ -139,72 +205,115 @@ class DirectorySearch final : public DirSearch {
     sizes.assign(names.size(), 0);
     for (size_t i = 0; i < names.size(); ++i) {
       struct statx sx;
-      if (statx(fd_, names[i].c_str(), AT_SYMLINK_NOFOLLOW, STATX_SIZE, &sx) == 0 && S_ISREG(sx.stx_mode)) {
+      if (statx(entries_.fd(), names[i].c_str(), AT_SYMLINK_NOFOLLOW, STATX_SIZE, &sx) == 0 && S_ISREG(sx.stx_mode)) {
         sizes[i] = sx.stx_size;
       }
     }
   }
 
-  // Looks for the first result; false when nothing matches.
+  // Looks for the first result, left to be taken; false when nothing
+  // matches.
   bool start() {
-    have_first_ = read(first_);
-    return have_first_;
+    DirentRecord e;
+    if (!match(e, true)) return false;
+    entries_.put_back(e);
+    return true;
   }
 
   bool next(FindData& out) override {
-    if (have_first_) {
-      have_first_ = false;
-      out = std::move(first_);
-      return true;
+    DirentRecord e;
+    if (!match(e, true)) return false;
+    const std::string_view name(e.name, e.len);
+    out.open_name.clear();
+    if (names_alone(e)) {
+      fill_name_only(e.name, e.type, out);
+      out.status_pending = detail_ != FindDetail::kNamesThenStatus;
+      out.size_pending = false;
+    } else {
+      const bool pending = deferred_ && e.type == DT_REG;
+      const bool ok = fill_or_vanished(e, pending, out);
+      out.size_pending = ok && pending;
+      out.status_pending = false;
     }
-    return read(out);
+    set_name(out, name);
+    return true;
+  }
+
+  std::span<const FoundName> next_names() override {
+    batch_.clear();
+    DirentRecord e;
+    // A batch ends with the buffer: the next read reuses it.
+    while (batch_.size() < kBatch && match(e, batch_.empty())) {
+      FoundName& f = batch_.emplace_back();
+      f.name = std::string_view(e.name, e.len);
+      f.wide_first = wide_first(f.name);
+      if (names_alone(e)) {
+        f.attributes = (e.type == DT_DIR ? kAttrDirectory : 0) | (hidden_name(f.name) ? kAttrHidden : 0);
+        f.status_pending = detail_ != FindDetail::kNamesThenStatus;
+        continue;
+      }
+      EntryStatus s;
+      fill_or_vanished(e, false, s);
+      f.attributes = s.attributes;
+    }
+    return batch_;
   }
 
   bool defers_status() const override { return detail_ == FindDetail::kNamesThenStatus; }
   Result<EntryStatus> read_status(const char* name) const override {
     EntryStatus s;
-    if (!fill_status(dirfd(dir_.get()), name, s)) return Error{static_cast<uint32_t>(errno)};
+    if (!fill_status(entries_.fd(), name, s)) return Error{static_cast<uint32_t>(errno)};
     return s;
   }
 
  private:
-  bool read(FindData& out) {
-    const int fd = fd_;
-    for (;;) {
-      errno = 0;
-      const dirent* ent = readdir(dir_.get());
-      if (ent == nullptr) return false;
-      const std::string_view name(ent->d_name);
-      if (!pattern_.matches(name)) continue;
-      if (detail_ == FindDetail::kNamesThenStatus || (types_deferred_ && ent->d_type == DT_UNKNOWN)) {
-        fill_name_only(ent->d_name, ent->d_type, out);
-        out.status_pending = detail_ != FindDetail::kNamesThenStatus;
-        set_name(out, name);
-        return true;
-      }
-      const bool pending = deferred_ && ent->d_type == DT_REG;
-      const bool ok = pending ? fill_types(fd, ent->d_name, ent->d_type, out) : fill(fd, *ent, detail_, out);
-      out.size_pending = ok && pending;
-      out.status_pending = false;
-      // An entry that vanished between the read and the status call is
-      // listed by its name alone, as a file.
-      if (!ok) {
-        out = FindData{};
-        out.attributes = kAttrArchive | (hidden_name(name) ? kAttrHidden : 0);
-      }
-      set_name(out, name);
-      return true;
+  static constexpr size_t kBatch = 256;
+
+  // The next entry whose name matches the pattern.
+  bool match(DirentRecord& e, bool may_read) {
+    while (entries_.take(e, may_read)) {
+      if (pattern_.matches(std::string_view(e.name, e.len))) return true;
     }
+    return false;
   }
 
-  DirHandle dir_;
-  int fd_;
+  // Whether the result carries the entry's name and type alone, its status
+  // left to read_status.
+  bool names_alone(const DirentRecord& e) const {
+    return detail_ == FindDetail::kNamesThenStatus || (types_deferred_ && e.type == DT_UNKNOWN);
+  }
+
+  // What the search's level gives of the entry; false for one that
+  // vanished since its name was read. pending: a regular file's size is
+  // left to sizes_of.
+  bool fill(const DirentRecord& e, bool pending, EntryStatus& d) const {
+    const int fd = entries_.fd();
+    if (pending) return fill_types(fd, e.name, e.type, d);
+    switch (detail_) {
+      case FindDetail::kFull: return fill_status(fd, e.name, d);
+      case FindDetail::kNamesAndTypes: return fill_types(fd, e.name, e.type, d);
+      case FindDetail::kSizes: return fill_sizes(fd, e.name, e.type, d);
+      case FindDetail::kNamesThenStatus: break;  // names_alone
+    }
+    return false;
+  }
+
+  // An entry that vanished between the read and the status call is listed
+  // by its name alone, as a file.
+  static uint32_t vanished(std::string_view name) { return kAttrArchive | (hidden_name(name) ? kAttrHidden : 0); }
+  bool fill_or_vanished(const DirentRecord& e, bool pending, EntryStatus& out) const {
+    if (fill(e, pending, out)) return true;
+    out = EntryStatus{};
+    out.attributes = vanished(std::string_view(e.name, e.len));
+    return false;
+  }
+
+  EntryReader entries_;
   NamePattern pattern_;
   FindDetail detail_;
   bool deferred_ = false;
   bool types_deferred_ = false;
-  FindData first_;
-  bool have_first_ = false;
+  std::vector<FoundName> batch_;
 };
 
 // A search for one name without wildcards gives that entry alone.
@@ -232,11 +341,11 @@ FindStart find_first(const std::string& filespec, FindDetail detail) {
   // A filespec that ends in a separator names no entry.
   if (pattern.empty()) return Error{ENOENT};
 
+  const int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd < 0) return Error{static_cast<uint32_t>(errno)};
   if (!has_wildcards(pattern)) {
-    const int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd < 0) return Error{static_cast<uint32_t>(errno)};
     FindData d;
-    const bool ok = fill_full(dfd, pattern.c_str(), d);
+    const bool ok = fill_status(dfd, pattern.c_str(), d);
     const int error = errno;
     close(dfd);
     if (!ok) return Error{static_cast<uint32_t>(error)};
@@ -244,9 +353,7 @@ FindStart find_first(const std::string& filespec, FindDetail detail) {
     return std::unique_ptr<DirSearch>(std::make_unique<SingleSearch>(std::move(d)));
   }
 
-  DirHandle dp(opendir(dir.c_str()));
-  if (!dp) return Error{static_cast<uint32_t>(errno)};
-  auto search = std::make_unique<DirectorySearch>(std::move(dp), pattern, detail);
+  auto search = std::make_unique<DirectorySearch>(dfd, pattern, detail);
   if (!search->start()) return Error{ENOENT};
   return std::unique_ptr<DirSearch>(std::move(search));
 }
