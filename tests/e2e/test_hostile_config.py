@@ -18,6 +18,7 @@ import kova_e2e
 from kova_e2e import Fixture, Kova, is_wine
 
 NAMES = "big.txt\nmid.txt\nsmall.txt\n"
+PAUSE_SHIM = os.path.join(os.path.dirname(os.path.abspath(__file__)), "pause_write_shim.c")
 
 # Points kova.ini in a folder at one file and then the other, for ever.
 SWAPPER = """
@@ -118,33 +119,58 @@ class HostileConfig(unittest.TestCase):
         with open(self.config_path(), "rb") as f:
             self.assertTrue(f.read().rstrip().endswith(b":6"))
 
-    @unittest.skipIf(is_wine(), "strace holds the native build's own calls")
-    def test_a_signal_while_the_default_file_is_made_leaves_no_temporary_file(self):
-        if shutil.which("strace") is None:
-            self.skipTest("strace is not installed")
+    def start_paused_first_run(self, seconds):
+        """Starts a first run whose write of the default file waits
+        `seconds` before it is made; returns the process and the id of the
+        process that waits (under wine, the Windows process itself)."""
+        compiler = shutil.which("cc") or shutil.which("gcc")
+        if compiler is None:
+            self.skipTest("no C compiler for the write shim")
+        shim = os.path.join(self.kova.home, "pause_write_shim.so")
+        subprocess.run([compiler, "-shared", "-fPIC", "-O1", "-o", shim, PAUSE_SHIM, "-ldl"], check=True)
         folder = os.path.dirname(self.config_path())
-        # The move into place is held up for a while: the signal comes while
-        # the temporary file is there.
-        proc = subprocess.Popen(["strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=link",
-                                 "-e", "inject=link:delay_enter=1000000"] + self.kova.command(["-b"]),
-                                cwd=self.fx.root, env=self.kova.env({"ASAN_OPTIONS": "detect_leaks=0"}),
+        os.makedirs(folder, exist_ok=True)
+        mark = os.path.join(self.kova.home, "paused")
+        env = {"LD_PRELOAD": shim, "KOVA_PAUSE_DIR": os.path.realpath(folder), "KOVA_PAUSE_MARK": mark,
+               "KOVA_PAUSE_SECONDS": str(seconds), "ASAN_OPTIONS": "detect_leaks=0:verify_asan_link_order=0"}
+        proc = subprocess.Popen(self.kova.command(["-b"]), cwd=self.fx.root, env=self.kova.env(env),
                                 stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.addCleanup(proc.wait)
-        temp = []
-        deadline = time.monotonic() + 30
-        while not temp and time.monotonic() < deadline and proc.poll() is None:
+        self.addCleanup(lambda: proc.poll() is not None or proc.kill())
+        deadline = time.monotonic() + 60
+        while not os.path.exists(mark) and time.monotonic() < deadline and proc.poll() is None:
             time.sleep(0.01)
-            temp = [e for e in os.listdir(folder) if ".new-" in e] if os.path.isdir(folder) else []
-        if not temp:
-            proc.kill()
-            self.skipTest("strace cannot trace here")
-        os.kill(int(temp[0].split("-")[-2]), signal.SIGTERM)  # kova.ini.new-PID-N
+        self.assertTrue(os.path.exists(mark), "the first run never wrote its default file")
+        with open(mark, encoding="ascii") as f:
+            return proc, int(f.read())
+
+    def temporary_files(self):
+        return [e for e in self.config_folder_entries() if ".new-" in e]
+
+    @unittest.skipIf(is_wine(), "wine ends a Windows process on SIGTERM as it likes")
+    def test_a_signal_while_the_default_file_is_made_leaves_no_temporary_file(self):
+        proc, pid = self.start_paused_first_run(1)
+        os.kill(pid, signal.SIGTERM)
         proc.wait(timeout=30)
-        self.assertEqual([e for e in os.listdir(folder) if ".new-" in e], [])
-        # The signal waited for the file to be whole, or the file was never made.
-        if os.path.lexists(self.config_path()):
-            with open(self.config_path(), "rb") as f:
-                self.assertTrue(f.read().rstrip().endswith(b":6"))
+        self.assertEqual(self.temporary_files(), [])
+        # The signal waited for the file to be whole.
+        with open(self.config_path(), "rb") as f:
+            self.assertTrue(f.read().rstrip().endswith(b":6"))
+
+    def test_a_run_killed_while_the_default_file_is_made_leaves_no_file_behind(self):
+        proc, pid = self.start_paused_first_run(30)
+        os.kill(pid, signal.SIGKILL)
+        proc.wait(timeout=30)
+        # Under wine the server lets the dead process's files go a moment later.
+        deadline = time.monotonic() + 10
+        while self.temporary_files() and time.monotonic() < deadline:
+            time.sleep(0.05)
+        self.assertEqual(self.temporary_files(), [])
+        self.assertFalse(os.path.lexists(self.config_path()), "a half-written file took the name")
+        status, _, _ = self.run_kova(["-b"])
+        self.assertEqual(status, 0)
+        with open(self.config_path(), "rb") as f:
+            self.assertTrue(f.read().rstrip().endswith(b":6"))
 
     def test_a_dangling_link_named_kova_ini_is_never_written_through(self):
         target = os.path.join(self.kova.home, "elsewhere.ini")

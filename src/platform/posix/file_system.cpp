@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/backend.h"
@@ -277,8 +279,50 @@ class TemporaryFileGuard {
 
 }  // namespace
 
+namespace {
+
+// The file made without a name in the target's folder and named only when
+// whole: no way out, SIGKILL included, leaves a temporary file behind.
+// Nothing when the kernel or the file system makes no such file (or /proc
+// is not there to name it by): then a named temporary file does the job.
+std::optional<Status> create_unnamed_then_link(const std::string& path, std::string_view text) {
+#ifdef O_TMPFILE
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) return std::nullopt;
+    return Status{Error{static_cast<uint32_t>(errno)}};
+  }
+  Status done = write_fd(fd, text);
+  // What a close would report of the data, before the file gets its name.
+  if (done && ::fdatasync(fd) != 0 && errno != EINVAL) done = Error{static_cast<uint32_t>(errno)};
+  if (done) {
+    // The link fails on any name that is there, a dangling link included.
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+      const int saved = errno;
+      if (saved == ENOENT && ::access("/proc/self/fd", X_OK) != 0) {
+        ::close(fd);
+        return std::nullopt;
+      }
+      done = Error{static_cast<uint32_t>(saved)};
+    }
+  }
+  ::close(fd);
+  return done;
+#else
+  (void)path;
+  (void)text;
+  return std::nullopt;
+#endif
+}
+
+}  // namespace
+
 Status PosixFileSystem::create_new_text_file(const std::string& path, std::string_view text) {
   const TemporaryFileGuard guard;
+  if (std::optional<Status> done = create_unnamed_then_link(path, text)) return *done;
   // A name of our own beside the target; O_EXCL never reuses another's.
   std::string temp;
   int fd = -1;

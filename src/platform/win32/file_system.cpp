@@ -171,6 +171,19 @@ Result<std::unique_ptr<TextOutput>> WinFileSystem::create_text_write(const std::
   return std::unique_ptr<TextOutput>(std::make_unique<CrtOutput>(std::move(f)));
 }
 
+namespace {
+
+// Marks an open file to go when its last handle closes, or takes the mark
+// back. The system closes the handles of a process however it ends, so a
+// marked temporary file never outlives the program.
+bool mark_for_deletion(HANDLE h, bool remove) {
+  FILE_DISPOSITION_INFO info{};
+  info.DeleteFile = remove ? TRUE : FALSE;
+  return SetFileInformationByHandle(h, FileDispositionInfo, &info, sizeof info) != FALSE;
+}
+
+}  // namespace
+
 Status WinFileSystem::create_new_text_file(const std::string& path, std::string_view text) {
   // Text mode as the C runtime writes it: every LF leaves as CR LF.
   std::string bytes;
@@ -186,10 +199,13 @@ Status WinFileSystem::create_new_text_file(const std::string& path, std::string_
   HANDLE h = INVALID_HANDLE_VALUE;
   for (int attempt = 0; h == INVALID_HANDLE_VALUE && attempt < 100; ++attempt) {
     temp = target + L".new-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(attempt);
-    h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    h = CreateFileW(temp.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) return Error{GetLastError()};
   }
   if (h == INVALID_HANDLE_VALUE) return Error{ERROR_FILE_EXISTS};
+  // Ctrl-C, a closed console window or a killed process while the file is
+  // written: the mark takes the temporary file away with the handle.
+  const bool marked = mark_for_deletion(h, true);
   DWORD error = 0;
   const char* p = bytes.data();
   size_t left = bytes.size();
@@ -202,23 +218,32 @@ Status WinFileSystem::create_new_text_file(const std::string& path, std::string_
     p += written;
     left -= written;
   }
-  if (!CloseHandle(h) && error == 0) error = GetLastError();
+  // What a close would report of the data, before the file gets its name.
+  if (error == 0 && !FlushFileBuffers(h)) error = GetLastError();
   // A hard link to the finished file fails on any name that is there, a
   // dangling link included (wine's move without replace would replace
-  // one); where the file system has no hard links, a move without
-  // MOVEFILE_REPLACE_EXISTING, which fails on an existing name on Windows.
-  if (error == 0) {
-    if (CreateHardLinkW(target.c_str(), temp.c_str(), nullptr)) {
-      DeleteFileW(temp.c_str());
-      return ok_status();
+  // one); the mark is off only while the link is made, and back on so
+  // that the close takes the temporary name away. Where the file system
+  // has no hard links, a move without MOVEFILE_REPLACE_EXISTING, which
+  // fails on an existing name on Windows, once the handle is closed.
+  bool linked = false;
+  bool move = false;
+  if (error == 0 && (!marked || mark_for_deletion(h, false))) {
+    linked = CreateHardLinkW(target.c_str(), temp.c_str(), nullptr) != FALSE;
+    if (!linked) {
+      error = GetLastError();
+      move = error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED;
     }
+    if (!move && marked) mark_for_deletion(h, true);
+  } else if (error == 0) {
     error = GetLastError();
-    if (error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED) {
-      error = MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH) ? 0 : GetLastError();
-    }
   }
+  if (!CloseHandle(h) && error == 0 && !linked) error = GetLastError();
+  if (move) error = MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH) ? 0 : GetLastError();
+  // Unmarked (the system refused the mark) or kept for the move that
+  // failed: the name is taken away here.
+  if (linked || error != 0) DeleteFileW(temp.c_str());
   if (error != 0) {
-    DeleteFileW(temp.c_str());
     SetLastError(error);
     return Error{error};
   }
