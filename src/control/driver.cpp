@@ -209,7 +209,7 @@ bool list_files(RunState& state) {
   if (state.output.utf8 && state.settings.batch == 0) {
     // A UTF-8 terminal shows a wide character in two columns and a
     // combining mark in none: names take the columns they are shown in.
-    for (file_entry& e : state.files) e.name_width = platform::terminal_columns(e.filename());
+    for (file_entry& e : state.files) e.set_width(platform::terminal_columns(e.filename()));
   }
   apply_exclusions(state.files, state.exclusions);
   sort_files(state.files, state.settings);

@@ -15,11 +15,9 @@ void split_name(file_entry& e) {
   }
   e.name_key = key;
   const size_t dot = n.rfind('.');
-  e.base_len = e.name_len;
   e.ext_len = 0;
   e.is_shortcut = 0;
   if (dot != std::string_view::npos && n.size() - dot <= 8) {
-    e.base_len = static_cast<uint32_t>(dot);
     e.ext_len = static_cast<uint8_t>(n.size() - dot);
     if (iequals(e.ext(), ".lnk")) e.is_shortcut = 1;
   }
@@ -57,8 +55,13 @@ const char* FileList::store_name(std::string_view name) {
 
 file_entry* FileList::new_named_entry(std::string_view name) {
   file_entry* e = new_entry();
-  e->name = store_name(name);
   e->name_len = static_cast<uint32_t>(name.size());
+  if (name.size() < kInlineName) {
+    std::memcpy(e->name_bytes.held, name.data(), name.size());
+    e->name_bytes.held[name.size()] = '\0';
+  } else {
+    e->name_bytes.stored = store_name(name);
+  }
   split_name(*e);
   return e;
 }

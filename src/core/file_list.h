@@ -12,33 +12,47 @@
 
 namespace kova {
 
-// One cache line per record: the sort touches little else.
+// One cache line per record: the sort touches little else. A name of up
+// to kInlineName - 1 bytes is held in the record itself, so the render and
+// the sort's ties, which reach the records out of the order they were made
+// in, find it there and not in a separate store: one cache miss an entry,
+// not two.
+inline constexpr size_t kInlineName = 16;
+
 struct alignas(64) file_entry {
   uint16_t attrib = 0;
+  // Screen columns: UTF-16 code units as read; terminal columns on UTF-8
+  // output. No name a file system gives comes near 65,535 (set_width).
+  uint16_t name_width = 0;
   // The record's place in the order the list made its records (at_slot).
   uint32_t slot = 0;
   uint64_t ftime = 0;  // the one file time this listing shows and sorts by
   uint64_t fsize = 0;
-  // The name in its output encoding, held by the list's name store. The
-  // base name is its first base_len bytes; the extension (with its dot, at
-  // most 8 characters) is the rest when ext_len is not 0.
-  const char* name = nullptr;
+  // The base name is the name's first name_len - ext_len bytes; the
+  // extension (with its dot, at most 8 characters) is the rest.
   uint32_t name_len = 0;
-  uint32_t base_len = 0;
   uint8_t ext_len = 0;
   uint8_t ext_color = 0;
   uint8_t is_dir = 0;
   uint8_t is_shortcut = 0;
-  uint32_t name_width = 0;  // screen columns: UTF-16 code units as read; terminal columns on UTF-8 output
   file_entry* next = nullptr;
   // The first 8 bytes of the name with A-Z folded, big-endian, zero-padded:
   // the name order decided without reaching the name itself (split_name).
   uint64_t name_key = 0;
+  // The name in its output encoding, NUL-ended: in the record when short,
+  // else in the list's name store (FileList::new_named_entry sets it).
+  union {
+    const char* stored;
+    char held[kInlineName];
+  } name_bytes{};
 
-  std::string_view filename() const { return {name, name_len}; }
-  std::string_view base_name() const { return {name, base_len}; }
-  std::string_view ext() const { return {name + name_len - ext_len, ext_len}; }
+  const char* c_name() const { return name_len < kInlineName ? name_bytes.held : name_bytes.stored; }
+  std::string_view filename() const { return {c_name(), name_len}; }
+  std::string_view base_name() const { return {c_name(), name_len - ext_len}; }
+  void set_width(uint32_t columns) { name_width = static_cast<uint16_t>(columns < UINT16_MAX ? columns : UINT16_MAX); }
+  std::string_view ext() const { return {c_name() + name_len - ext_len, ext_len}; }
 };
+static_assert(sizeof(file_entry) == 64 && alignof(file_entry) == 64, "a record fills one cache line");
 
 // Splits name into base name and extension: the part from the last dot,
 // when it is at most 8 characters long, is the extension. Sets name_key.
@@ -59,7 +73,8 @@ class FileList {
   // A fresh record (not yet in the list) and a copy of a name in the store.
   file_entry* new_entry();
   const char* store_name(std::string_view name);
-  // Makes a record with the name copied and split, ready to fill and append.
+  // Makes a record with the name copied (into the record when it is short)
+  // and split, ready to fill and append.
   file_entry* new_named_entry(std::string_view name);
   void append(file_entry* e);
 
@@ -119,7 +134,7 @@ class FileList {
       // The record a few steps on, and the name of one half as far (its
       // record was asked for earlier): both are in the cache when needed.
       if (end_ - at_ > kAhead) __builtin_prefetch(list_->at_slot(at_[kAhead]));
-      if (end_ - at_ > kAhead / 2) __builtin_prefetch(list_->at_slot(at_[kAhead / 2])->name);
+      if (end_ - at_ > kAhead / 2) __builtin_prefetch(list_->at_slot(at_[kAhead / 2])->c_name());
       e_ = list_->at_slot(*at_);
       return *this;
     }

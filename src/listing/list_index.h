@@ -27,7 +27,7 @@ class ListIndex {
   // reaches its records and names out of the order they were made in.
   void prefetch(size_t i) const {
     if (i + kAhead < size()) __builtin_prefetch(&(*this)[i + kAhead]);
-    if (i + kAhead / 2 < size()) __builtin_prefetch((*this)[i + kAhead / 2].name);
+    if (i + kAhead / 2 < size()) __builtin_prefetch((*this)[i + kAhead / 2].c_name());
   }
 
  private:

@@ -36,12 +36,12 @@ void take_status(file_entry& e, const platform::EntryStatus& s, FileTime shown) 
 // An entry that vanished between the read and the status call is listed
 // by its name alone, as a file.
 void apply_status(const platform::DirSearch& search, file_entry& e, FileTime shown) {
-  const platform::Result<platform::EntryStatus> read = search.read_status(e.name);
+  const platform::Result<platform::EntryStatus> read = search.read_status(e.c_name());
   platform::EntryStatus s;
   if (read) {
     s = *read;
   } else {
-    s.attributes = platform::kAttrArchive | (e.name_len > 0 && e.name[0] == '.' ? platform::kAttrHidden : 0);
+    s.attributes = platform::kAttrArchive | (e.name_len > 0 && e.c_name()[0] == '.' ? platform::kAttrHidden : 0);
   }
   take_status(e, s, shown);
 }
@@ -52,9 +52,9 @@ template <typename Result>
 file_entry* make_record(const Result& d, const ReadOptions& options, FileList& list) {
   file_entry* e = list.new_named_entry(d.name);
   if constexpr (std::is_same_v<Result, FindData>) {
-    e->name_width = d.name_width;
+    e->set_width(d.name_width);
   } else {
-    e->name_width = platform::utf16_width(d.name);
+    e->set_width(platform::utf16_width(d.name));
   }
   if (options.assign_colors && options.rules != nullptr) assign_ext_color(*e, *options.rules, options.default_color);
   if (!d.open_name.empty()) list.set_open_name(e, d.open_name);

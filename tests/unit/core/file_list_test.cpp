@@ -80,6 +80,39 @@ TEST(FileList, NamesAreSplitAndKeptByTheStore) {
   EXPECT_EQ(e->ext(), ".gz");
 }
 
+// Short names live in the record, longer ones in the store: either way
+// the name, its parts and its C string agree, also in a copy of the
+// record, and the two kinds sort among each other by name.
+TEST(FileList, NamesInTheRecordAndInTheStoreReadAlike) {
+  FileList list;
+  const std::string names_in[] = {"",
+                                  "a",
+                                  "x.lnk",
+                                  std::string(kInlineName - 2, 'b') + ".",
+                                  std::string(kInlineName - 5, 'c') + ".dat",
+                                  std::string(kInlineName - 4, 'c') + ".dat",
+                                  std::string(kInlineName, 'd'),
+                                  "long-name-of-the-store.Lnk"};
+  std::vector<file_entry> copies;
+  for (const std::string& n : names_in) {
+    add(list, n);
+    const file_entry& e = *list.tail();
+    const size_t dot = n.rfind('.');
+    const size_t base = dot != std::string::npos && n.size() - dot <= 8 ? dot : n.size();
+    EXPECT_EQ(e.filename(), n);
+    EXPECT_EQ(std::string(e.c_name()), n) << "NUL-ended";
+    EXPECT_EQ(e.base_name(), n.substr(0, base)) << n;
+    EXPECT_EQ(e.ext(), n.substr(base)) << n;
+    copies.push_back(e);
+  }
+  for (size_t i = 0; i < copies.size(); ++i) EXPECT_EQ(copies[i].filename(), names_in[i]) << "a copy keeps its name";
+  EXPECT_EQ(list.tail()->is_shortcut, 1);
+  list.sort([](const file_entry* a, const file_entry* b) { return a->filename().compare(b->filename()); });
+  std::vector<std::string> sorted(std::begin(names_in), std::end(names_in));
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(names(list), sorted);
+}
+
 // The merge sort is one template for every singly linked node: checked
 // against std::stable_sort on a node type of its own, both directions.
 struct Node {

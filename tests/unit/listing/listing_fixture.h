@@ -28,10 +28,8 @@ class ListingTest : public ::testing::Test {
   }
 
   file_entry& add(std::string_view name, uint64_t size = 0, bool dir = false, uint16_t attrib = 0x20) {
-    file_entry* e = run().files.new_entry();
-    e->name = run().files.store_name(name);
-    e->name_len = static_cast<uint32_t>(name.size());
-    e->name_width = e->name_len;
+    file_entry* e = run().files.new_named_entry(name);
+    e->set_width(e->name_len);
     e->fsize = size;
     e->is_dir = dir ? 1 : 0;
     e->attrib = dir ? static_cast<uint16_t>(attrib | 0x10) : attrib;

@@ -29,10 +29,7 @@ void fill(const std::vector<Item>& items, bool made_backwards = false) {
   if (made_backwards) {
     std::vector<file_entry*> made;
     for (size_t i = items.size(); i-- > 0;) {
-      file_entry* e = run().files.new_entry();
-      e->name = run().files.store_name(items[i].name);
-      e->name_len = static_cast<uint32_t>(std::string_view(items[i].name).size());
-      split_name(*e);
+      file_entry* e = run().files.new_named_entry(items[i].name);
       e->fsize = items[i].size;
       e->ftime = items[i].time;
       e->is_dir = items[i].dir ? 0x10 : 0;
@@ -42,10 +39,7 @@ void fill(const std::vector<Item>& items, bool made_backwards = false) {
     return;
   }
   for (const Item& it : items) {
-    file_entry* e = run().files.new_entry();
-    e->name = run().files.store_name(it.name);
-    e->name_len = static_cast<uint32_t>(std::string_view(it.name).size());
-    split_name(*e);
+    file_entry* e = run().files.new_named_entry(it.name);
     e->fsize = it.size;
     e->ftime = it.time;
     e->is_dir = it.dir ? 0x10 : 0;
