@@ -2,7 +2,9 @@
  * (openat below its parent), one statx per regular file for its size and
  * none for anything else (the entry type says which), the sizes summed and
  * rounded to 4096-byte clusters, one line of totals at the end. Nothing
- * that reports the sizes of a tree can do less work. */
+ * that reports the sizes of a tree can do less work. Where the file system
+ * records no entry types, each name has the status call that tells a
+ * folder. */
 #define _GNU_SOURCE
 #include <dirent.h>
 #include <fcntl.h>
@@ -44,6 +46,21 @@ static void walk(int fd) {
         if (statx(fd, name, AT_SYMLINK_NOFOLLOW, STATX_SIZE, &sx) == 0) {
           bytes += sx.stx_size;
           disk += (sx.stx_size + kCluster - 1) / kCluster * kCluster;
+        }
+      } else if (d->d_type == DT_UNKNOWN) {
+        /* The file system records no types: only a status call tells a
+         * folder. */
+        struct statx sx;
+        if (statx(fd, name, AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_SIZE, &sx) != 0) {
+          ++files;
+        } else if (S_ISDIR(sx.stx_mode)) {
+          if (n_sub == cap) subs = realloc(subs, (cap *= 2) * sizeof *subs);
+          subs[n_sub++] = strdup(name);
+        } else {
+          ++files;
+          const uint64_t size = S_ISREG(sx.stx_mode) ? sx.stx_size : 0;
+          bytes += size;
+          disk += (size + kCluster - 1) / kCluster * kCluster;
         }
       } else {
         ++files;

@@ -1,10 +1,16 @@
 /* The parallel floor for a tree report: every directory read once with
  * getdents64 (openat below its parent), one statx per regular file and none
  * for anything else (the entry type says which), the sizes summed; N
- * threads take directories from one shared stack, newest first, so each
- * goes deep on its own part of the tree and takes work from the others'
- * parts only when its own runs out. One line of totals at the end; no
- * per-folder records, no sort, no report.
+ * threads take work from one shared stack, newest first, so each goes deep
+ * on its own part of the tree and takes work from the others' parts only
+ * when its own runs out. One line of totals at the end; no per-folder
+ * records, no sort, no report.
+ *
+ * Where the file system records no entry types (DT_UNKNOWN: many FUSE file
+ * systems), a status call is the only way to tell a folder: those names go
+ * on the stack in batches of kBatch, so that the calls of one large folder
+ * are spread over every thread, and the folders found among them are read
+ * as any other.
  *
  *   floor_tree_parallel [threads] [dir]     (threads: default all usable CPUs)
  */
@@ -23,12 +29,27 @@
 
 #include "floor_dirent.h"
 
-enum { kCluster = 4096, kBuffer = 1 << 16 };
+enum { kCluster = 4096, kBuffer = 1 << 16, kBatch = 16, kStackLimit = 256 };
 
-/* The directories waiting to be read, as open descriptors. */
-static int* stack;
+/* An open directory that batches of its names still point at (made only
+ * for a folder that has such names). */
+struct folder {
+  int fd;
+  int refs;
+};
+
+/* A directory to read (fd), or names of a folder whose type the
+ * directory read did not give, count of them one after another. */
+struct work {
+  int fd;
+  struct folder* dir;
+  char* names;
+  int count;
+};
+
+static struct work* stack;
 static size_t depth, cap;
-static unsigned busy; /* threads reading a directory now */
+static unsigned busy; /* threads at work now */
 static pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
 static pthread_cond_t more = PTHREAD_COND_INITIALIZER;
 
@@ -36,41 +57,95 @@ struct totals {
   uint64_t bytes, disk, files, dirs;
 };
 
-static void read_dir(int fd, char* buf, struct totals* t);
+static void run(struct work w, char* buf, struct totals* t);
 
-/* Open directories wait on the stack while it is short; past that a thread
- * reads the one it found itself (the rest of its buffer goes with a fresh
- * one), so the descriptors held stay far below the process's limit. */
-static int push(int fd) {
+static struct folder* new_folder(int fd) {
+  struct folder* f = malloc(sizeof *f);
+  f->fd = fd;
+  f->refs = 1;
+  return f;
+}
+
+static void release(struct folder* f) {
+  if (__atomic_sub_fetch(&f->refs, 1, __ATOMIC_ACQ_REL) == 0) {
+    close(f->fd);
+    free(f);
+  }
+}
+
+/* Work waits on the stack while it is short; past that the thread that
+ * found it does it itself (with a fresh buffer), so the descriptors held
+ * stay far below the process's limit. */
+static int push(struct work w) {
   pthread_mutex_lock(&lock);
-  if (depth >= 256) {
+  if (depth >= kStackLimit) {
     pthread_mutex_unlock(&lock);
     return 0;
   }
   if (depth == cap) stack = realloc(stack, (cap = cap ? cap * 2 : 1024) * sizeof *stack);
-  stack[depth++] = fd;
+  stack[depth++] = w;
   pthread_mutex_unlock(&lock);
   pthread_cond_signal(&more);
   return 1;
 }
 
-/* The next directory, or -1 once the stack is empty and no thread can add. */
-static int pop(void) {
+static void push_or_run(struct work w, struct totals* t) {
+  if (push(w)) return;
+  char* own = malloc(kBuffer);
+  run(w, own, t);
+  free(own);
+}
+
+/* The next piece of work; 0 once the stack is empty and no thread can add. */
+static int pop(struct work* w) {
   pthread_mutex_lock(&lock);
   --busy;
   while (depth == 0 && busy > 0) pthread_cond_wait(&more, &lock);
-  int fd = -1;
+  int got = 0;
   if (depth > 0) {
-    fd = stack[--depth];
+    *w = stack[--depth];
     ++busy;
+    got = 1;
   } else {
     pthread_cond_broadcast(&more);
   }
   pthread_mutex_unlock(&lock);
-  return fd;
+  return got;
+}
+
+static void enter(int parent, const char* name, struct totals* t) {
+  ++t->dirs;
+  t->disk += kCluster;
+  int sub = openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (sub >= 0) push_or_run((struct work){sub, NULL, NULL, 0}, t);
+}
+
+static void add_file(uint64_t size, struct totals* t) {
+  ++t->files;
+  t->bytes += size;
+  t->disk += (size + kCluster - 1) / kCluster * kCluster;
+}
+
+/* The status of names whose type is unknown: a folder is entered. */
+static void type_batch(int fd, const char* names, int count, struct totals* t) {
+  for (int i = 0; i < count; ++i) {
+    struct statx sx;
+    if (statx(fd, names, AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_SIZE, &sx) != 0) {
+      ++t->files;
+    } else if (S_ISDIR(sx.stx_mode)) {
+      enter(fd, names, t);
+    } else {
+      add_file(S_ISREG(sx.stx_mode) ? sx.stx_size : 0, t);
+    }
+    names += strlen(names) + 1;
+  }
 }
 
 static void read_dir(int fd, char* buf, struct totals* t) {
+  struct folder* f = NULL;
+  char* batch = NULL;
+  size_t used = 0;
+  int count = 0;
   for (;;) {
     long n = syscall(SYS_getdents64, fd, buf, kBuffer);
     if (n <= 0) break;
@@ -80,33 +155,55 @@ static void read_dir(int fd, char* buf, struct totals* t) {
       const char* name = d->d_name;
       if (dot_or_dot_dot(name)) continue;
       if (d->d_type == DT_DIR) {
-        ++t->dirs;
-        t->disk += kCluster;
-        int sub = openat(fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (sub >= 0 && !push(sub)) {
-          char* own = malloc(kBuffer);
-          read_dir(sub, own, t);
-          free(own);
-        }
+        enter(fd, name, t);
       } else if (d->d_type == DT_REG) {
         struct statx sx;
-        ++t->files;
         if (statx(fd, name, AT_SYMLINK_NOFOLLOW, STATX_SIZE, &sx) == 0) {
-          t->bytes += sx.stx_size;
-          t->disk += (sx.stx_size + kCluster - 1) / kCluster * kCluster;
+          add_file(sx.stx_size, t);
+        } else {
+          ++t->files;
+        }
+      } else if (d->d_type == DT_UNKNOWN) {
+        const size_t len = strlen(name) + 1;
+        if (batch == NULL) batch = malloc(kBatch * 256);
+        memcpy(batch + used, name, len);
+        used += len;
+        if (++count == kBatch) {
+          if (f == NULL) f = new_folder(fd);
+          __atomic_add_fetch(&f->refs, 1, __ATOMIC_RELAXED);
+          push_or_run((struct work){-1, f, batch, count}, t);
+          batch = NULL;
+          used = 0;
+          count = 0;
         }
       } else {
         ++t->files;
       }
     }
   }
-  close(fd);
+  if (count > 0) type_batch(fd, batch, count, t); /* the last few: no hand-off */
+  free(batch);
+  if (f != NULL) {
+    release(f);
+  } else {
+    close(fd);
+  }
+}
+
+static void run(struct work w, char* buf, struct totals* t) {
+  if (w.names == NULL) {
+    read_dir(w.fd, buf, t);
+    return;
+  }
+  type_batch(w.dir->fd, w.names, w.count, t);
+  free(w.names);
+  release(w.dir);
 }
 
 static void* worker(void* arg) {
   struct totals* t = arg;
   char* buf = malloc(kBuffer);
-  for (int fd; (fd = pop()) >= 0;) read_dir(fd, buf, t);
+  for (struct work w; pop(&w);) run(w, buf, t);
   free(buf);
   return NULL;
 }
@@ -123,7 +220,7 @@ int main(int argc, char** argv) {
     perror(dir);
     return 2;
   }
-  push(fd);
+  push((struct work){fd, NULL, NULL, 0});
   busy = threads; /* each worker gives its count back in its first pop */
   struct totals* per = calloc(threads, sizeof *per);
   pthread_t* ids = calloc(threads, sizeof *ids);
