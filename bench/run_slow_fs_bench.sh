@@ -58,7 +58,9 @@ for mode in --types --no-types; do
     "kova -b|$kova_bin -b"
   interleave "$mnt/folder" \
     "floor_names_statx|$bin/floor_names_statx $(nproc) ." \
-    "kova -1|$kova_bin -1" \
+    "kova -1|$kova_bin -1"
+  interleave "$mnt/folder" \
+    "floor_tree_parallel|$bin/floor_tree_parallel $(nproc) ." \
     "kova -d|$kova_bin -d"
   interleave "$mnt/tree" \
     "floor_tree_parallel|$bin/floor_tree_parallel $(nproc) ." \

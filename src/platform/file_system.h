@@ -105,9 +105,9 @@ class DirSearch {
     sizes.assign(names.size(), 0);
   }
 
-  // A search of the names-and-types level may leave out the status call it
-  // makes for an entry whose type the folder does not record (network and
-  // FUSE file systems often record none), marking the result
+  // A search of the names-and-types or sizes level may leave out the
+  // status call it makes for an entry whose type the folder does not record
+  // (network and FUSE file systems often record none), marking the result
   // status_pending, so that a caller can ask read_status for those on
   // other threads. False, and nothing changes, where every result carries
   // its type at no cost.

@@ -1,12 +1,16 @@
 // The tree read on a pool of workers. Each task reads one directory and
 // hands its subdirectories to the pool; the nodes a directory gets are
-// linked in search order by the one task that reads it, so the tree does
-// not depend on which worker reads what, or when. This thread only shows
+// linked in search order by the one task that reads it (or, where the
+// folder records no entry types, by the one that ends its last batch of
+// status calls), so the tree does not depend on which worker reads what,
+// or when. This thread only shows
 // the count and polls the keyboard until the pool runs dry.
 #include <atomic>
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "tree/scan.h"
@@ -29,24 +33,115 @@ struct SharedScan {
   UnreadFolders unread;
 };
 
-// The sizes of a large directory's files, a batch per task.
+void read_task(SharedScan& s, TreeNode& node, const std::string& dir, const std::string* search, unsigned worker);
+
+// A subdirectory to read, with its directory (separator included).
+struct ChildDir {
+  TreeNode* node;
+  std::shared_ptr<std::string> dir;
+};
+
+void submit_children(SharedScan& s, const std::vector<ChildDir>& children) {
+  std::vector<ThreadPool::Task> tasks;
+  tasks.reserve(children.size());
+  for (const ChildDir& c : children) {
+    tasks.emplace_back([&s, c](unsigned w) {
+      const std::string child_search = search_path_of(*c.dir);
+      read_task(s, *c.node, *c.dir, &child_search, w);
+    });
+  }
+  s.pool->submit_all(tasks);
+}
+
+// The directory of child, by its open name in store; false (counted) when
+// its path would be too long.
+bool child_dir_of(SharedScan& s, const std::string& dir, TreeNode& child, std::string_view open_name,
+                  std::vector<ChildDir>& out) {
+  auto child_dir = std::make_shared<std::string>();
+  if (!child_directory(dir, child, open_name, *s.setup, *child_dir)) {
+    const std::lock_guard<std::mutex> hold(s.unread_lock);
+    ++s.unread.too_long;
+    return false;
+  }
+  out.push_back(ChildDir{&child, std::move(child_dir)});
+  return true;
+}
+
+// A folder some of whose entries' types are asked on the pool. Whoever
+// ends the last piece of work on it (a batch, or the read itself) links
+// the folders found among them where the search gave them and hands every
+// subdirectory to the pool, in search order, as a folder with types does.
+struct UntypedFolder {
+  UntypedFolder(SharedScan& scan, TreeNode& n, std::shared_ptr<const platform::DirSearch> from)
+      : s(scan), node(n), search(std::move(from)) {}
+  SharedScan& s;
+  TreeNode& node;
+  std::shared_ptr<const platform::DirSearch> search;
+  std::string dir;
+  // Added by the reading task alone, before it gives its count back.
+  std::vector<std::unique_ptr<std::vector<UntypedEntry>>> batches;
+  std::vector<ChildDir> typed;  // the subdirectories the search typed itself, in search order
+  std::atomic<size_t> open{1};  // batches on the pool, plus the read
+};
+
+void finish_untyped(UntypedFolder& f, unsigned worker) {
+  SharedScan& s = f.s;
+  UntypedLinker linker(f.node, *s.setup, (*s.stores)[worker]);
+  for (const auto& batch : f.batches) {
+    for (UntypedEntry& e : *batch) linker.add(e);
+  }
+  if (linker.close()) s.wide_names.store(true, std::memory_order_relaxed);
+  if (s.aborted.load(std::memory_order_relaxed)) return;
+  // The new children have no open name but their own: the typed ones had
+  // theirs looked up by the task that made them.
+  std::vector<ChildDir> children;
+  size_t typed = 0;
+  for (TreeNode* c = f.node.child; c != nullptr; c = c->next) {
+    if (typed < f.typed.size() && f.typed[typed].node == c) {
+      children.push_back(f.typed[typed++]);
+      continue;
+    }
+    if (c->not_read) continue;
+    child_dir_of(s, f.dir, *c, c->name, children);
+  }
+  submit_children(s, children);
+}
+
+void count_down(const std::shared_ptr<UntypedFolder>& f, unsigned worker) {
+  if (f->open.fetch_sub(1, std::memory_order_acq_rel) == 1) finish_untyped(*f, worker);
+}
+
+// The status calls of one directory, in batches, each a task.
 class PoolSplitter final : public SizeSplitter {
  public:
-  PoolSplitter(ThreadPool& pool, uint64_t cluster) : pool_(pool), cluster_(cluster) {}
+  explicit PoolSplitter(SharedScan& s) : s_(s) {}
   void look_up(std::shared_ptr<const platform::DirSearch> search, TreeNode& node,
                std::vector<std::string> names) override {
     auto batch = std::make_shared<std::vector<std::string>>(std::move(names));
-    const uint64_t cluster = cluster_;
-    pool_.submit([search, batch, &node, cluster](unsigned) {
+    const uint64_t cluster = s_.setup->cluster;
+    s_.pool->submit([search, batch, &node, cluster](unsigned) {
       std::vector<uint64_t> sizes;
       search->sizes_of(*batch, sizes);
       add_file_sizes(node, sizes, cluster);
     });
   }
+  void look_up_types(std::shared_ptr<const platform::DirSearch> search, TreeNode& node,
+                     std::vector<UntypedEntry> batch) override {
+    if (!folder_) folder_ = std::make_shared<UntypedFolder>(s_, node, std::move(search));
+    std::vector<UntypedEntry>* entries =
+        folder_->batches.emplace_back(std::make_unique<std::vector<UntypedEntry>>(std::move(batch))).get();
+    folder_->open.fetch_add(1, std::memory_order_relaxed);
+    s_.pool->submit([f = folder_, entries](unsigned w) {
+      if (!f->s.aborted.load(std::memory_order_relaxed)) ask_types(*f->search, *entries);
+      count_down(f, w);
+    });
+  }
+  // The folder whose types are out on the pool, if any.
+  const std::shared_ptr<UntypedFolder>& untyped() const { return folder_; }
 
  private:
-  ThreadPool& pool_;
-  uint64_t cluster_;
+  SharedScan& s_;
+  std::shared_ptr<UntypedFolder> folder_;
 };
 
 // No search: nothing to read (a root whose filespec did not convert).
@@ -55,7 +150,7 @@ void read_task(SharedScan& s, TreeNode& node, const std::string& dir, const std:
   s.directories.fetch_add(1, std::memory_order_relaxed);
   if (search == nullptr) return;
   NodeStore& store = (*s.stores)[worker];
-  PoolSplitter splitter(*s.pool, s.setup->cluster);
+  PoolSplitter splitter(s);
   const DirRead read = read_directory(*search, node, *s.setup, store, &splitter);
   if (read.wide_names) s.wide_names.store(true, std::memory_order_relaxed);
   if (read.error != 0) {
@@ -63,22 +158,18 @@ void read_task(SharedScan& s, TreeNode& node, const std::string& dir, const std:
     count_unread(s.unread, read.error);
   }
   // The children were made in this worker's store, beside their open names.
-  std::vector<ThreadPool::Task> tasks;
+  std::vector<ChildDir> children;
   for (TreeNode* c = node.child; c != nullptr; c = c->next) {
-    if (c->not_read) continue;
-    auto child_dir = std::make_shared<std::string>();
-    if (!child_directory(dir, *c, store.open_name(*c), *s.setup, *child_dir)) {
-      const std::lock_guard<std::mutex> hold(s.unread_lock);
-      ++s.unread.too_long;
-      continue;
-    }
-    TreeNode* child = c;
-    tasks.emplace_back([&s, child, child_dir](unsigned w) {
-      const std::string child_search = search_path_of(*child_dir);
-      read_task(s, *child, *child_dir, &child_search, w);
-    });
+    if (!c->not_read) child_dir_of(s, dir, *c, store.open_name(*c), children);
   }
-  s.pool->submit_all(tasks);
+  if (!read.types_to_splitter) {
+    submit_children(s, children);
+    return;
+  }
+  const std::shared_ptr<UntypedFolder>& f = splitter.untyped();
+  f->dir = dir;
+  f->typed = std::move(children);
+  count_down(f, worker);
 }
 
 }  // namespace

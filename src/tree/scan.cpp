@@ -156,19 +156,39 @@ DirRead read_directory(const std::string& search_path, TreeNode& node, const Sca
   uint64_t disk = 0;
   uint32_t files = 0;
   std::vector<std::string> pending;
+  std::vector<UntypedEntry> untyped;
   TreeNode* last = nullptr;
   size_t batch = kSizeBatch;
+  // Both asked: a search may defer the one and not the other.
+  const auto defer = [&search] { return search->defer_sizes() | search->defer_unknown_types(); };
   const auto started = std::chrono::steady_clock::now();
   platform::FindData d;
   while (search->next(d)) {
     if (splitter != nullptr && !deferring) {
       ++entries;
       if (entries == kProbeEntries && std::chrono::steady_clock::now() - started > kSlowCall * kProbeEntries) {
-        deferring = search->defer_sizes();
+        deferring = defer();
         batch = kSlowBatch;
       } else if (entries == kSplitAfter) {
-        deferring = search->defer_sizes();
+        deferring = defer();
       }
+    }
+    if (d.status_pending) {
+      // Only a status call tells a folder here: the splitter makes it, and
+      // the entry keeps its place after the last subdirectory so far.
+      if (dot_or_dot_dot(d.name)) continue;
+      UntypedEntry& u = untyped.emplace_back();
+      u.name = std::move(d.name);
+      u.open_name = std::move(d.open_name);
+      u.name_width = d.name_width;
+      u.wide_first = d.wide_first;
+      u.after = last;
+      if (untyped.size() == batch) {
+        splitter->look_up_types(search, node, std::move(untyped));
+        untyped.clear();
+        read.types_to_splitter = true;
+      }
+      continue;
     }
     if ((d.attributes & platform::kAttrDirectory) != 0) {
       if (dot_or_dot_dot(d.name)) continue;
@@ -203,11 +223,60 @@ DirRead read_directory(const std::string& search_path, TreeNode& node, const Sca
     disk = add_saturated(disk, rounded_to_clusters(d.size, setup.cluster));
   }
   if (!pending.empty()) splitter->look_up(search, node, std::move(pending));
+  if (!untyped.empty()) {
+    splitter->look_up_types(search, node, std::move(untyped));
+    read.types_to_splitter = true;
+  }
   node.own_files += files;
   node.cum_files += files;
   add_sums(node, bytes, disk);
   read.wide_names = wide;
   return read;
+}
+
+void ask_types(const platform::DirSearch& search, std::vector<UntypedEntry>& entries) {
+  for (UntypedEntry& e : entries) {
+    const platform::Result<platform::EntryStatus> read = search.read_status(e.name.c_str());
+    // An entry gone since its name was read counts as a file of no size,
+    // as where the search itself finds it gone.
+    if (read) e.status = *read;
+  }
+}
+
+void UntypedLinker::add(UntypedEntry& e) {
+  if (e.after != anchor_) {
+    anchor_ = e.after;
+    at_ = e.after;
+  }
+  if ((e.status.attributes & platform::kAttrDirectory) == 0) {
+    ++files_;
+    bytes_ = add_saturated(bytes_, e.status.size);
+    disk_ = add_saturated(disk_, rounded_to_clusters(e.status.size, setup_.cluster));
+    return;
+  }
+  ++node_.own_dirs;
+  ++node_.cum_dirs;
+  TreeNode& child = store_.make(setup_.cluster);
+  child.name = std::move(e.name);
+  child.name_width = e.name_width;
+  if (!e.open_name.empty()) store_.set_open_name(child, std::move(e.open_name));
+  child.not_read = (e.status.attributes & platform::kAttrReparse) != 0;
+  wide_ |= e.wide_first;
+  // After the entries of the same anchor linked before it, and before the
+  // subdirectory that came after them in the search.
+  TreeNode*& link = at_ == nullptr ? node_.child : at_->next;
+  child.next = link;
+  link = &child;
+  at_ = &child;
+}
+
+bool UntypedLinker::close() {
+  node_.own_files += files_;
+  node_.cum_files += files_;
+  add_sums(node_, bytes_, disk_);
+  files_ = 0;
+  bytes_ = disk_ = 0;
+  return wide_;
 }
 
 bool open_root(const std::string& filespec, char separator, std::string& open_filespec, std::string& open_dir) {

@@ -50,21 +50,65 @@ struct ScanResult {
 
 // What reading one directory gave besides its entries.
 struct DirRead {
-  bool wide_names = false;  // a name needs a UTF-8 console
-  uint32_t error = 0;       // the search could not start: the system's error (0: read)
+  bool wide_names = false;         // a name needs a UTF-8 console
+  uint32_t error = 0;              // the search could not start: the system's error (0: read)
+  bool types_to_splitter = false;  // some entries went to look_up_types: the children are not all linked yet
 };
 
 // Counts a directory whose read failed with error under its cause.
 void count_unread(UnreadFolders& unread, uint32_t error);
 
-// Takes the sizes of a large directory's files off the thread that reads
-// it: the search looks them up by name, on whatever thread runs look_up's
-// work, and they are added to node.
+// An entry whose type the folder does not record (many FUSE file systems
+// record none): only its status call tells a folder, and that call may be
+// made later, on another thread.
+struct UntypedEntry {
+  std::string name;
+  std::string open_name;  // empty: the name itself
+  uint32_t name_width = 0;
+  bool wide_first = false;
+  TreeNode* after = nullptr;     // the last subdirectory the search gave before it; null: none
+  platform::EntryStatus status;  // once asked; a failed call leaves a file of no size
+};
+
+// The status call of each entry.
+void ask_types(const platform::DirSearch& search, std::vector<UntypedEntry>& entries);
+
+// Adds entries whose status was asked, given in search order, to node:
+// each file to its counts and sums, each folder as a new child (made in
+// store) at the place among node's children where the search gave it.
+class UntypedLinker {
+ public:
+  UntypedLinker(TreeNode& node, const ScanSetup& setup, NodeStore& store) : node_(node), setup_(setup), store_(store) {}
+  void add(UntypedEntry& entry);
+  // Adds the files' counts and sums; true when a new child's name needs a
+  // UTF-8 console.
+  bool close();
+
+ private:
+  TreeNode& node_;
+  const ScanSetup& setup_;
+  NodeStore& store_;
+  TreeNode* anchor_ = nullptr;  // the after of the last entry
+  TreeNode* at_ = nullptr;      // where the next folder with that anchor goes
+  uint64_t bytes_ = 0;
+  uint64_t disk_ = 0;
+  uint32_t files_ = 0;
+  bool wide_ = false;
+};
+
+// Takes status calls off the thread that reads a directory. The sizes of a
+// large directory's files: the search looks them up by name, on whatever
+// thread runs look_up's work, and they are added to node. The entries whose
+// type the folder does not record: batch after batch in search order, to
+// be asked (ask_types) and added to node (UntypedLinker) before node's
+// subdirectories are read, once the read is through.
 class SizeSplitter {
  public:
   virtual ~SizeSplitter() = default;
   virtual void look_up(std::shared_ptr<const platform::DirSearch> search, TreeNode& node,
                        std::vector<std::string> names) = 0;
+  virtual void look_up_types(std::shared_ptr<const platform::DirSearch> search, TreeNode& node,
+                             std::vector<UntypedEntry> batch) = 0;
 };
 
 // Search paths, and the directories they are built from, are in the open
@@ -75,8 +119,9 @@ class SizeSplitter {
 // counts of its files, and a new child, appended in search order, for each
 // subdirectory. A link to a directory becomes a child that is never read.
 // With a splitter, the sizes of a directory with many entries may be added
-// later, by the splitter's work. A search that finds nothing at all (an
-// empty root) is no error.
+// later, by the splitter's work, and so may the entries whose type the
+// folder does not record, subdirectories among them. A search that finds
+// nothing at all (an empty root) is no error.
 DirRead read_directory(const std::string& search_path, TreeNode& node, const ScanSetup& setup, NodeStore& store,
                        SizeSplitter* splitter = nullptr);
 

@@ -26,8 +26,8 @@ class ListSearch final : public platform::DirSearch {
       : items_(std::move(items)), can_defer_(false), status_deferred_(true), vanished_(std::move(vanished)) {
     for (size_t i = 0; i < items_.size(); ++i) by_name_[items_[i].name] = i;
   }
-  // A names-and-types search: the names in unknown are entries whose type
-  // the folder does not record.
+  // A names-and-types or sizes search: the names in unknown are entries
+  // whose type the folder does not record.
   void set_unknown_types(std::set<std::string> unknown) {
     unknown_ = std::move(unknown);
     for (size_t i = 0; i < items_.size(); ++i) by_name_[items_[i].name] = i;
@@ -45,7 +45,7 @@ class ListSearch final : public platform::DirSearch {
       out.attributes &= platform::kAttrHidden;
       out.size = out.write_time = out.access_time = out.creation_time = 0;
     }
-    if (deferred_ && regular_file(out)) {
+    if (deferred_ && !out.status_pending && regular_file(out)) {
       out.size = 0;
       out.size_pending = true;
     }
@@ -242,7 +242,9 @@ platform::FindStart FakeFileSystem::find_first(const std::string& filespec, plat
     return std::unique_ptr<platform::DirSearch>(std::move(search));
   }
   auto search = std::make_unique<ListSearch>(std::move(items), searches_defer_sizes);
-  if (detail == platform::FindDetail::kNamesAndTypes) search->set_unknown_types(unknown_types);
+  if (detail == platform::FindDetail::kNamesAndTypes || detail == platform::FindDetail::kSizes) {
+    search->set_unknown_types(unknown_types);
+  }
   search->watch_status_calls(this);
   return std::unique_ptr<platform::DirSearch>(std::move(search));
 }

@@ -64,8 +64,8 @@ class FakeFileSystem final : public platform::FileSystem {
   bool defer_status = false;
   std::set<std::string> vanish_before_status;
   // Entry names whose type the folder does not record, as on many network
-  // and FUSE file systems: a names-and-types search can defer their status
-  // (DirSearch::defer_unknown_types) to read_status.
+  // and FUSE file systems: a names-and-types or sizes search can defer
+  // their status (DirSearch::defer_unknown_types) to read_status.
   std::set<std::string> unknown_types;
   // Each deferred status call takes this long, as on a network file
   // system; the threads that made them are recorded.

@@ -196,7 +196,7 @@ class DirectorySearch final : public DirSearch {
   }
 
   bool defer_unknown_types() override {
-    if (detail_ != FindDetail::kNamesAndTypes) return false;
+    if (detail_ != FindDetail::kNamesAndTypes && detail_ != FindDetail::kSizes) return false;
     types_deferred_ = true;
     return true;
   }

@@ -12,6 +12,7 @@
 #include "tree/progress.h"
 #include "unit/console/run_console.h"
 #include "unit/tree/tree_fixture.h"
+#include "util/thread_pool.h"
 
 namespace kova::test {
 namespace {
@@ -225,6 +226,9 @@ struct InlineSplitter final : SizeSplitter {
     search->sizes_of(names, sizes);
     add_file_sizes(node, sizes, 4096);
   }
+  void look_up_types(std::shared_ptr<const platform::DirSearch>, TreeNode&, std::vector<UntypedEntry>) override {
+    ADD_FAILURE() << "no entry of unknown type here";
+  }
 };
 
 TEST_F(TreeTest, LargeDirectoryHandsItsFileSizesToTheSplitterInBatches) {
@@ -266,6 +270,70 @@ TEST_F(TreeTest, SlowDirectoryHandsItsFileSizesToTheSplitterAtOnce) {
   EXPECT_EQ(splitter.batches, (std::vector<size_t>{16, 16, 2}));
   EXPECT_EQ(node.own_files, 40u);
   EXPECT_EQ(node.own_bytes, 40u * 5000);
+}
+
+// Every value of a node and the nodes below it, in the order they are
+// linked.
+void dump(const TreeNode& n, int depth, std::string& out) {
+  out += std::string(static_cast<size_t>(depth), ' ') + n.name + (n.not_read ? " (not read)" : "") + " " +
+         std::to_string(n.own_bytes) + " " + std::to_string(n.own_disk) + " " + std::to_string(n.cum_bytes) + " " +
+         std::to_string(n.cum_disk) + " " + std::to_string(n.own_files) + " " + std::to_string(n.own_dirs) + " " +
+         std::to_string(n.cum_files) + " " + std::to_string(n.cum_dirs) + "\n";
+  for (const TreeNode* c = n.child; c != nullptr; c = c->next) dump(*c, depth + 1, out);
+}
+
+// Where the folder records no types, a status call tells a folder; where
+// each is a round trip they go to the pool, and the folders found among
+// them still take their places in search order, among those the search
+// typed itself.
+TEST_F(TreeTest, EntriesOfUnknownTypeAskedOnThePoolGiveTheSameTree) {
+  for (int i = 0; i < 40; ++i) {
+    const std::string name = "C:\\T\\e" + std::to_string(i);
+    if (i % 4 != 1) {
+      p.fs.add_file(name, static_cast<uint64_t>(i) * 1000);
+      continue;
+    }
+    for (int j = 0; j < 12; ++j) p.fs.add_file(name + "\\f" + std::to_string(j), static_cast<uint64_t>(j) * 5000);
+  }
+  for (int j = 0; j < 10; ++j) p.fs.add_file("C:\\T\\e9\\deep\\g" + std::to_string(j), 7);
+  p.fs.add_dir("C:\\T\\link").attributes |= platform::kAttrReparse;
+  for (int i = 0; i < 40; ++i) {
+    if (i != 13 && i != 25) p.fs.unknown_types.insert("e" + std::to_string(i));  // e13, e25: typed
+  }
+  p.fs.unknown_types.insert("deep");
+  p.fs.unknown_types.insert("link");
+  for (int j = 0; j < 12; ++j) p.fs.unknown_types.insert("f" + std::to_string(j));
+  p.fs.add_dir("C:\\T\\e13");  // a typed folder between untyped ones
+  p.fs.add_dir("C:\\T\\e25\\x");
+  p.fs.searches_defer_sizes = true;
+
+  ScanSetup setup;
+  setup.cluster = kCluster;
+  std::string expected;
+  dump(scan("C:\\T\\*"), 0, expected);
+  const ScanResult single = result;
+  EXPECT_TRUE(p.fs.status_threads.empty());  // one thread asks nothing later
+
+  // Every result a round trip: the probe sends the rest to the pool.
+  p.fs.result_delay = std::chrono::milliseconds(1);
+  p.fs.status_delay = std::chrono::milliseconds(2);
+  ThreadPool pool(4);
+  std::vector<NodeStore> stores(pool.size());
+  TreeNode& root = stores[0].make(kCluster);
+  root.name = "root";
+  ScriptedWatch watch;
+  bool aborted = false;
+  const ScanResult parallel = scan_parallel("C:\\T\\*", root, setup, pool, stores, watch, aborted);
+  sum_tree(root);
+  std::string got;
+  dump(root, 0, got);
+  EXPECT_EQ(got, expected);
+  EXPECT_EQ(parallel.directories, single.directories);
+  EXPECT_EQ(parallel.unread.total(), 0u);
+  EXPECT_GT(p.fs.status_threads.size(), 1u);
+  EXPECT_NE(expected.find("\n e9 "), std::string::npos) << expected;
+  EXPECT_NE(expected.find("\n  deep "), std::string::npos) << expected;
+  EXPECT_NE(expected.find("\n link (not read) "), std::string::npos) << expected;
 }
 
 TEST_F(TreeTest, OnlyEscapeAtAPollStopsAndOtherKeysAreSwallowed) {
