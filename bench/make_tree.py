@@ -3,7 +3,9 @@
 then 30 in each, then 35 in each: 32,430 directories), about 9 files in
 every directory (300,000 in all), sizes 0 to 100 KB made sparse with
 ftruncate, so the tree takes almost no disk. The same seed gives the same
-tree."""
+tree.
+
+    make_tree.py ROOT [FILES]     (FILES: default 300000, spread over the same directories)"""
 import os
 import random
 import sys
@@ -19,7 +21,7 @@ for a in range(30):
         dirs.append(pb)
         for c in range(35):
             dirs.append(os.path.join(pb, "leaf%02d" % c))
-total_files = 300000
+total_files = int(sys.argv[2]) if len(sys.argv) > 2 else 300000
 for d in dirs:
     os.makedirs(d, exist_ok=True)
 per = total_files // len(dirs)

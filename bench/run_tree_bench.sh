@@ -8,7 +8,9 @@
 #   bench/run_tree_bench.sh [-k path/to/kova] [-d work-dir] [-n runs] [trees...]
 #
 # Defaults: the native build in build/native, the generated tree under
-# /tmp, 5 runs, the trees "generated" and /usr. Then paired runs of kova -d
+# /tmp, 5 runs, the trees "generated" and /usr. "generatedN" is a generated
+# tree of N files in the same directories (generated3000000: about 92 a
+# directory), kept under the work directory until removed. Then paired runs of kova -d
 # against the parallel floor (floor_tree_parallel.c). ncdu, tree and gdu are
 # installed with apt-get when missing (and skipped when that fails).
 set -euo pipefail
@@ -25,11 +27,12 @@ done
 cc -O2 -o "$bin/floor_tree" "$here/floor_tree.c"
 cc -O2 -pthread -o "$bin/floor_tree_parallel" "$here/floor_tree_parallel.c"
 
-tree_folder() {  # the generated tree, made once (about 20 s) and kept
+tree_folder() {  # files -> the generated tree, made once (about 20 s for 300,000) and kept
   local dir="$work/kova-tree-bench"
+  [ "$1" = 300000 ] || dir="$dir-$1"
   if [ ! -f "$dir.complete" ]; then
     rm -rf "$dir" "$dir.tmp"
-    python3 "$here/make_tree.py" "$dir.tmp" >/dev/null
+    python3 "$here/make_tree.py" "$dir.tmp" "$1" >/dev/null
     mv "$dir.tmp" "$dir"
     touch "$dir.complete"
   fi
@@ -40,7 +43,7 @@ echo "kova: $kova_bin"
 echo "runs per case: $runs, output to /dev/null, $(uname -sr), $(nproc) cpus"
 printf '%-10s %-24s %12s %15s\n' tree program "median wall" "median max RSS"
 for t in "${counts[@]}"; do
-  if [ "$t" = generated ]; then dir=$(tree_folder); else dir=$t; fi
+  case $t in generated) dir=$(tree_folder 300000) ;; generated*) dir=$(tree_folder "${t#generated}") ;; *) dir=$t ;; esac
   measure "floor" "$dir" "$bin/floor_tree" .
   measure "kova -d (1 thread)" "$dir" env KOVA_THREADS=1 "$kova_bin" -d
   measure "kova -d" "$dir" "$kova_bin" -d
@@ -55,7 +58,7 @@ done
 # the ratio is to the first line.
 echo "paired, load: $(cut -d' ' -f1-3 /proc/loadavg)"
 for t in "${counts[@]}"; do
-  if [ "$t" = generated ]; then dir=$(tree_folder); else dir=$t; fi
+  case $t in generated) dir=$(tree_folder 300000) ;; generated*) dir=$(tree_folder "${t#generated}") ;; *) dir=$t ;; esac
   interleave "$dir" \
     "floor_tree_parallel|$bin/floor_tree_parallel $(nproc) ." \
     "kova -d|$kova_bin -d" \
