@@ -16,6 +16,15 @@
 
 namespace kova {
 
+namespace {
+
+// The cells whose records are loaded ahead of their formatting, in one
+// go (ListIndex::warm): a few dozen kilobytes, or one line where a line
+// holds more.
+constexpr uint32_t kWarmCells = 512;
+
+}  // namespace
+
 uint32_t listing_width(const Output& out) {
   if (out.is_redirected()) return 80;
   const int w = out.window_width();
@@ -70,26 +79,31 @@ void fill_vertical(const ListingPage& page) {
   const Settings& s = page.context.settings;
   const LineDrawing& frame = page.context.line_drawing;
   const uint32_t lines = rows + (rem != 0 ? 1 : 0);
-  render_lines(page, lines, c,
-               [&](const ListingContext& context, std::vector<HeldTarget>* held, uint32_t first, uint32_t end) {
-                 const CellSource from{context, page.dir, &page.list, layout.name_field_width, held};
-                 for (uint32_t line = first; line < end; ++line) {
-                   for (uint32_t k = 0; k < c; ++k) {
-                     if (line < column_heights[k]) {
-                       const size_t i = column_start[k] + line;
-                       index.prefetch(i);
-                       print(index[i], from);
-                     } else {
-                       context.out.put_fill(s.colorframe, ' ', layout.cell_width);
-                     }
-                     if (k < c - 1) {
-                       context.out.put_char(s.colorframe, frame.frame_vline);
-                     } else {
-                       context.out.new_line();
-                     }
-                   }
-                 }
-               });
+  const uint32_t warm_lines = c < kWarmCells ? kWarmCells / c : 1;
+  render_lines(
+      page, lines, c, [&](const ListingContext& context, std::vector<HeldTarget>* held, uint32_t first, uint32_t end) {
+        const CellSource from{context, page.dir, &page.list, layout.name_field_width, held};
+        for (uint32_t line = first; line < end; ++line) {
+          if ((line - first) % warm_lines == 0) {
+            const uint32_t to = line + warm_lines < end ? line + warm_lines : end;
+            for (uint32_t k = 0; k < c && line < column_heights[k]; ++k) {
+              index.warm(column_start[k] + line, column_start[k] + (to < column_heights[k] ? to : column_heights[k]));
+            }
+          }
+          for (uint32_t k = 0; k < c; ++k) {
+            if (line < column_heights[k]) {
+              print(index[column_start[k] + line], from);
+            } else {
+              context.out.put_fill(s.colorframe, ' ', layout.cell_width);
+            }
+            if (k < c - 1) {
+              context.out.put_char(s.colorframe, frame.frame_vline);
+            } else {
+              context.out.new_line();
+            }
+          }
+        }
+      });
   display_footer(page.context, page.totals, page.volume);
 }
 
@@ -105,6 +119,7 @@ void fill_horizontal(const ListingPage& page) {
   const size_t n = index.size();
   const uint32_t c = layout.cells_per_line;
   const uint32_t lines = static_cast<uint32_t>((n + c - 1) / c);
+  const uint32_t warm_lines = c < kWarmCells ? kWarmCells / c : 1;
   // Each cell but a line's last is followed by a separator, also the last
   // of a short last line.
   render_lines(page, lines, c,
@@ -113,8 +128,11 @@ void fill_horizontal(const ListingPage& page) {
                  for (uint32_t line = first; line < end; ++line) {
                    const size_t from_i = static_cast<size_t>(line) * c;
                    const size_t to_i = from_i + c < n ? from_i + c : n;
+                   if ((line - first) % warm_lines == 0) {
+                     const size_t warm_to = from_i + static_cast<size_t>(warm_lines) * c;
+                     index.warm(from_i, warm_to < n ? warm_to : n);
+                   }
                    for (size_t i = from_i; i < to_i; ++i) {
-                     index.prefetch(i);
                      print(index[i], from);
                      if (i + 1 - from_i == c) {
                        context.out.new_line();

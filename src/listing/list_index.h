@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "core/file_list.h"
@@ -22,16 +23,18 @@ class ListIndex {
   size_t size() const { return order_.empty() ? walked_.size() : order_.size(); }
   const file_entry& operator[](size_t i) const { return order_.empty() ? *walked_[i] : *list_.at_slot(order_[i]); }
 
-  // Asks the memory early for the record a few places on and the name of
-  // one half as far (its record was asked for earlier): a sorted list
-  // reaches its records and names out of the order they were made in.
-  void prefetch(size_t i) const {
-    if (i + kAhead < size()) __builtin_prefetch(&(*this)[i + kAhead]);
-    if (i + kAhead / 2 < size()) __builtin_prefetch((*this)[i + kAhead / 2].c_name());
+  // Loads the records [from, to) in a loop that does nothing else, so that
+  // the processor has many of them on the way at once: a loop that formats
+  // each cell between them waited for each in turn, prefetches 16 or 64
+  // records ahead notwithstanding (measured on a virtual machine, where a
+  // miss in the TLB costs most).
+  void warm(size_t from, size_t to) const {
+    uint8_t seen = 0;
+    for (size_t i = from; i < to; ++i) seen |= (*this)[i].is_dir;
+    __asm__ volatile("" : : "r"(seen));
   }
 
  private:
-  static constexpr size_t kAhead = 16;
   const FileList& list_;
   const std::vector<uint32_t>& order_;
   std::vector<const file_entry*> walked_;
