@@ -170,11 +170,8 @@ void NameList::sort_as(ThreadPool* pool) {
   }
 }
 
-void NameList::sort(WorkerPool* workers) {
-  // Below this many entries one thread sorts them sooner than a pool
-  // could be started and fed.
-  constexpr size_t kPoolMin = size_t{1} << 16;
-  ThreadPool* pool = workers != nullptr && !workers->single() && kept_ >= kPoolMin ? workers->pool() : nullptr;
+void NameList::sort(WorkerPool* workers, size_t pool_from) {
+  ThreadPool* pool = workers != nullptr && !workers->single() && kept_ >= pool_from ? workers->pool() : nullptr;
   if (stride_ == 3) {
     sort_as<2>(pool);
   } else {

@@ -97,9 +97,17 @@ class NameList {
   // Leaves the i-th entry out of the listing.
   void drop(size_t i);
 
-  // Puts the entries in order, those dropped left out; a large list is
-  // sorted on the workers (started for it), when there are any.
-  void sort(WorkerPool* workers);
+  // Below this many entries one thread sorts them sooner than a pool
+  // could be started, fed and ended: the radix sort is a few milliseconds
+  // of one thread's work up to here (paired runs: no gain from the pool at
+  // 100,000 and 200,000 entries on Linux, a loss of 25 ms and 9 MB at
+  // 100,000 under wine, where each thread's start, waits and end are
+  // calls to the wine server).
+  static constexpr size_t kPoolFrom = size_t{1} << 18;
+  // Puts the entries in order, those dropped left out; a list of pool_from
+  // entries or more is sorted on the workers (started for it), when there
+  // are any.
+  void sort(WorkerPool* workers, size_t pool_from = kPoolFrom);
   // After sort: f(name) for each entry in order.
   template <typename F>
   void for_each(const F& f) const;

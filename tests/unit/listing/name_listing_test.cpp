@@ -219,7 +219,9 @@ TEST(NameListing, LargeListsSortAsTheRecords) {
           }
           sort_files(records, run().settings);
           WorkerPool workers(threads);
-          names.sort(&workers);
+          // The larger set is sorted on the pool, as a list past
+          // NameList::kPoolFrom is.
+          names.sort(&workers, 65536);
           std::vector<std::string_view> want;
           for (const file_entry& e : records) want.push_back(e.filename());
           std::vector<std::string_view> got;
