@@ -406,6 +406,8 @@ TYPED_TEST(FileSystemContract, NamesInBatchesAreTheResultsOfNext) {
                                std::string(255, 'L'), "\xF0\x9F\x98\x80x"});
   }
   for (int i = 0; i < 1500; ++i) names.push_back("many-" + std::to_string(i) + std::string(i % 90, 'm'));
+  // Long names fill a batch's text before its count of names is reached.
+  for (int i = 0; i < 400; ++i) names.push_back("long-" + std::to_string(i) + std::string(180, 'l'));
   this->b.add_dir("batch");
   for (const std::string& n : names) this->b.add_file("batch/" + n, 1);
   for (int i = 0; i < 10; ++i) {

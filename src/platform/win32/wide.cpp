@@ -1,7 +1,6 @@
 #include "platform/win32/wide.h"
 
 #include "platform/file_system.h"
-#include "platform/utf.h"
 
 namespace kova::platform::win32 {
 
@@ -58,27 +57,49 @@ Result<std::wstring> to_wide(std::string_view s) {
   return out;
 }
 
-std::string to_utf8(std::wstring_view w, bool keep_surrogates, bool* lone_surrogate) {
-  std::string out;
-  out.reserve(w.size() + w.size() / 2);
-  bool lone = false;
-  for (size_t i = 0; i < w.size(); ++i) {
+size_t utf8_into(std::wstring_view w, char* out, bool keep_surrogates, WideScan& scan) {
+  char* at = out;
+  const size_t n = w.size();
+  for (size_t i = 0; i < n; ++i) {
     uint32_t c = static_cast<uint16_t>(w[i]);
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < w.size()) {
+    if (c < 0x80) {
+      *at++ = static_cast<char>(c);
+      continue;
+    }
+    scan.ascii = false;
+    if (c < 0x800) {
+      *at++ = static_cast<char>(0xC0 | (c >> 6));
+      *at++ = static_cast<char>(0x80 | (c & 0x3F));
+      continue;
+    }
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n) {
       const uint32_t low = static_cast<uint16_t>(w[i + 1]);
       if (low >= 0xDC00 && low <= 0xDFFF) {
-        append_utf8(out, 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00));
+        const uint32_t cp = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+        *at++ = static_cast<char>(0xF0 | (cp >> 18));
+        *at++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        *at++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        *at++ = static_cast<char>(0x80 | (cp & 0x3F));
         ++i;
         continue;
       }
     }
     if (c >= 0xD800 && c <= 0xDFFF) {
-      lone = true;
+      scan.lone_surrogate = true;
       if (!keep_surrogates) c = 0xFFFD;
     }
-    append_utf8(out, c);
+    *at++ = static_cast<char>(0xE0 | (c >> 12));
+    *at++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *at++ = static_cast<char>(0x80 | (c & 0x3F));
   }
-  if (lone_surrogate != nullptr) *lone_surrogate = lone;
+  return static_cast<size_t>(at - out);
+}
+
+std::string to_utf8(std::wstring_view w, bool keep_surrogates, bool* lone_surrogate) {
+  std::string out(w.size() * kUtf8BytesPerUnit, '\0');
+  WideScan scan;
+  out.resize(utf8_into(w, out.data(), keep_surrogates, scan));
+  if (lone_surrogate != nullptr) *lone_surrogate = scan.lone_surrogate;
   return out;
 }
 

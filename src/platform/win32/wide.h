@@ -24,6 +24,20 @@ Result<std::wstring> to_wide(std::string_view utf8);
 // tells whether there was one.
 std::string to_utf8(std::wstring_view wide, bool keep_surrogates = false, bool* lone_surrogate = nullptr);
 
+// No UTF-16 code unit takes more than this many bytes in UTF-8 (a pair of
+// surrogates takes 4 for its two).
+inline constexpr size_t kUtf8BytesPerUnit = 3;
+
+// What utf8_into met on its way.
+struct WideScan {
+  bool lone_surrogate = false;
+  bool ascii = true;  // every code unit below 0x80
+};
+
+// to_utf8 into out, which must have room for kUtf8BytesPerUnit bytes a code
+// unit; the bytes written (no NUL added).
+size_t utf8_into(std::wstring_view wide, char* out, bool keep_surrogates, WideScan& scan);
+
 // The first length code units of a buffer a system call filled.
 inline std::string to_utf8(const wchar_t* text, size_t length) { return to_utf8(std::wstring_view(text, length)); }
 
