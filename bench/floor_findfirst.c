@@ -4,7 +4,12 @@
  * mingw-w64 (x86_64-w64-mingw32-gcc -O2 -static) and run under wine beside
  * kova.exe.
  *
- *   floor_findfirst.exe [dir]
+ *   floor_findfirst.exe [-p name] [dir]
+ *
+ * -p name: first ask the attributes of name in the current folder, as a
+ * program does that looks for its configuration file there (a name that
+ * is missing from a large folder costs wine a read of the whole folder,
+ * as it looks for the name in every case).
  */
 #include <windows.h>
 
@@ -23,7 +28,14 @@ static void flush_out(HANDLE h) {
 
 int main(int argc, char** argv) {
   wchar_t pattern[MAX_PATH];
-  const char* dir = argc > 1 ? argv[1] : ".";
+  int arg = 1;
+  if (argc > 2 && argv[1][0] == '-' && argv[1][1] == 'p' && argv[1][2] == 0) {
+    wchar_t probe[MAX_PATH];
+    if (MultiByteToWideChar(CP_ACP, 0, argv[2], -1, probe, MAX_PATH) == 0) return 2;
+    GetFileAttributesW(probe);
+    arg = 3;
+  }
+  const char* dir = argc > arg ? argv[arg] : ".";
   int n = MultiByteToWideChar(CP_ACP, 0, dir, -1, pattern, MAX_PATH - 3);
   if (n == 0) return 2;
   pattern[n - 1] = L'\\';

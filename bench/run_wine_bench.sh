@@ -2,7 +2,14 @@
 # kova.exe under wine against a FindFirstFileW floor (floor_findfirst.c,
 # built here with mingw-w64): an empty folder and folders of 10,000 and
 # 100,000 empty files, batch lines and the default listing, output to a
-# file, medians over rounds of hyperfine.
+# file, medians over rounds of hyperfine. "floor_findfirst -p kova.ini"
+# first asks for a kova.ini in the listed folder, as the program must: a
+# missing name costs wine a read of the whole folder. The rows "from
+# elsewhere" list the folder by its path from an empty folder. Then the
+# peak memory (GNU time's maximum resident set, which follows the peak
+# working set under wine) of one run each, and its growth an entry over
+# the empty folder, beside the native build's (KOVA_NATIVE, by default
+# build/native/kova when it is there).
 #
 #   bench/run_wine_bench.sh [-k path/to/kova.exe] [-d work-dir] [-n rounds] [counts...]
 #
@@ -38,8 +45,9 @@ empty=$(mktemp -d /tmp/kova-wine-empty-XXXXXX)
 trap 'cleanup; rm -rf "$empty"' EXIT
 (cd "$empty" && "$wine" "$kova_bin" -b >/dev/null 2>&1) || true  # the default kova.ini, once
 
+native=${KOVA_NATIVE:-$here/../build/native/kova}
 echo "kova: $kova_bin ($("$wine" --version 2>/dev/null))"
-echo "rounds: $runs, output to a file, $(uname -sr), $(nproc) cpus"
+echo "rounds: $runs, output to a file, $(uname -sr), $(nproc) cpus, load: $(cut -d' ' -f1-3 /proc/loadavg)"
 printf '%-10s %-34s %12s %7s\n' entries program "median" ratio
 base=()
 [ -z "${KOVA_BASE:-}" ] || base=("base kova.exe -b|$wine $KOVA_BASE -b" "base kova.exe|$wine $KOVA_BASE")
@@ -52,8 +60,41 @@ for n in "${counts[@]}"; do
   dir=$(make_folder kova-bench "$n")
   hyperfine_rounds "$dir" 5 \
     "floor_findfirst|$wine $bin/floor_findfirst.exe" \
+    "floor_findfirst -p kova.ini|$wine $bin/floor_findfirst.exe -p kova.ini" \
     "kova.exe -b|$wine $kova_bin -b" \
     "kova.exe -b -z|$wine $kova_bin -b -z" \
     "kova.exe|$wine $kova_bin" \
     "${base[@]}"
+  # The folder as wine names it; quoted, as hyperfine splits the line as
+  # a shell does.
+  wdir="Z:${dir//\//\\}"
+  folder_label="$n, from elsewhere" hyperfine_rounds "$empty" 5 \
+    "floor_findfirst|$wine $bin/floor_findfirst.exe '$wdir'" \
+    "kova.exe -b|$wine $kova_bin -b '$wdir'"
 done
+
+# Peak memory (KB), the median of three runs.
+peak_kb() {  # dir command...
+  local dir=$1 i
+  shift
+  for i in 1 2 3; do
+    (cd "$dir" && /usr/bin/time -f %M -o "$bin/peak" "$@" >"$bench_out" 2>/dev/null </dev/null) || true
+    tail -1 "$bin/peak"
+  done | median
+}
+if [ "$have_gnu_time" = 1 ]; then
+  echo "peak memory (median of 3): KB empty, then KB at each size and bytes an entry over the empty folder"
+  progs=("floor_findfirst|$wine $bin/floor_findfirst.exe" "kova.exe -b|$wine $kova_bin -b" "kova.exe|$wine $kova_bin")
+  [ ! -x "$native" ] || progs+=("native kova -b|$native -b")
+  for spec in "${progs[@]}"; do
+    read -r -a cmd <<<"${spec#*|}"
+    zero=$(peak_kb "$empty" "${cmd[@]}")
+    line=$(printf '%-30s %9s KB' "${spec%%|*}" "$zero")
+    for n in "${counts[@]}"; do
+      kb=$(peak_kb "$(make_folder kova-bench "$n")" "${cmd[@]}")
+      line+=$(printf ' %9s KB %5s B' "$kb" "$(awk -v a="$kb" -v z="$zero" -v n="$n" 'BEGIN { printf "%.0f", (a - z) * 1024 / n }')")
+    done
+    echo "$line"
+  done
+fi
+echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
