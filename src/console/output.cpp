@@ -362,9 +362,15 @@ void Output::stdout_write_name(std::string_view name) const {
 }
 
 void Output::stdout_write_line(std::string_view prefix, std::string_view name, std::string_view suffix) const {
-  const bool terminal = out_.stdout_terminal;
-  for (std::string_view part : {prefix, name, suffix}) append_shown(part, terminal);
-  out_.out.push_back('\n');
+  OutputState& o = out_;
+  if (o.utf8 && !o.stdout_terminal) {
+    // The bytes as given, with nothing to convert: a batch listing of a
+    // million names into a file or a pipe spends its time here.
+    o.out.append(prefix).append(name).append(suffix).push_back('\n');
+  } else {
+    for (std::string_view part : {prefix, name, suffix}) append_shown(part, o.stdout_terminal);
+    o.out.push_back('\n');
+  }
   flush_when_full();
 }
 
