@@ -212,7 +212,7 @@ bool list_files(RunState& state) {
     for (file_entry& e : state.files) e.set_width(platform::terminal_columns(e.filename()));
   }
   apply_exclusions(state.files, state.exclusions);
-  sort_files(state.files, state.settings);
+  sort_files(state.files, state.settings, &state.workers);
   if (state.settings.batch != 0) {
     for (const file_entry& e : state.files) {
       // The prefix and suffix may come from the environment: shown as

@@ -1,6 +1,7 @@
 #include "listing/sort.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -9,6 +10,8 @@
 
 #include "core/file_list.h"
 #include "util/ascii.h"
+#include "util/parallel_for.h"
+#include "util/thread_pool.h"
 
 namespace kova {
 
@@ -68,7 +71,7 @@ uint64_t ext_key(const file_entry& e) {
 // A reversed order swaps the two sides of the comparison, so ties keep
 // their list order both ways, as a reversed merge pass does.
 template <typename Tie>
-void sort_range(Keyed* first, Keyed* last, bool reversed, const Tie& tie, const FileList&) {
+void sort_range(Keyed* first, Keyed* last, bool reversed, const Tie& tie, const FileList&, ThreadPool*) {
   if (reversed) {
     std::stable_sort(first, last, [&tie](const Keyed& a, const Keyed& b) {
       return b.key != a.key ? b.key < a.key : tie(b.entry, a.entry) < 0;
@@ -79,6 +82,9 @@ void sort_range(Keyed* first, Keyed* last, bool reversed, const Tie& tie, const 
     });
   }
 }
+
+// Below this many records the sort stays on the calling thread.
+constexpr size_t kSortOnPoolFrom = 32768;
 
 // Below this many elements a comparison sort is quicker than a radix pass.
 constexpr ptrdiff_t kRadixMin = 64;
@@ -91,8 +97,12 @@ unsigned key_byte(const Slotted& s, int byte) { return static_cast<unsigned>(s.k
 // is small, or whose keys are all equal, goes to finish, the full order. A
 // byte that all elements share costs a count and no move: names that share
 // a first letter, sizes far below 2^56.
+// With a pool, a bucket of kSpawnMin elements or more is sorted by a task
+// of its own: the buckets are apart in memory and their order is decided.
+constexpr ptrdiff_t kSpawnMin = 8192;
+
 template <typename Finish>
-void radix_sort(Slotted* first, Slotted* last, int byte, bool reversed, const Finish& finish) {
+void radix_sort(Slotted* first, Slotted* last, int byte, bool reversed, const Finish& finish, ThreadPool* pool) {
   size_t count[256];
   for (;; ++byte) {
     if (last - first < kRadixMin || byte == 8) {
@@ -128,12 +138,21 @@ void radix_sort(Slotted* first, Slotted* last, int byte, bool reversed, const Fi
     }
   }
   for (unsigned d = 0; d < 256; ++d) {
-    if (count[d] > 1) radix_sort(first + begin[d], first + end[d], byte + 1, reversed, finish);
+    if (count[d] <= 1) continue;
+    Slotted* const from = first + begin[d];
+    Slotted* const to = first + end[d];
+    if (pool != nullptr && to - from >= kSpawnMin) {
+      pool->submit([from, to, byte, reversed, &finish, pool](unsigned) {
+        radix_sort(from, to, byte + 1, reversed, finish, pool);
+      });
+    } else {
+      radix_sort(from, to, byte + 1, reversed, finish, pool);
+    }
   }
 }
 
 template <typename Tie>
-void sort_range(Slotted* first, Slotted* last, bool reversed, const Tie& tie, const FileList& list) {
+void sort_range(Slotted* first, Slotted* last, bool reversed, const Tie& tie, const FileList& list, ThreadPool* pool) {
   const auto order = [&tie, &list, reversed](const Slotted& a, const Slotted& b) {
     const uint64_t ka = a.key();
     const uint64_t kb = b.key();
@@ -145,7 +164,12 @@ void sort_range(Slotted* first, Slotted* last, bool reversed, const Tie& tie, co
   // The radix passes order the keys, and the comparison sort the small
   // parts and the runs of equal keys, where the ties and the slots decide:
   // the order is the comparison sort's alone.
-  radix_sort(first, last, 0, reversed, [&order](Slotted* f, Slotted* l) { std::sort(f, l, order); });
+  const auto finish = [&order](Slotted* f, Slotted* l) { std::sort(f, l, order); };
+  radix_sort(first, last, 0, reversed, finish, pool);
+  if (pool != nullptr) {
+    while (!pool->wait_idle_for(std::chrono::milliseconds(1000))) {
+    }
+  }
 }
 
 // Extension order is the extension pass over the name pass: one sort by
@@ -169,17 +193,17 @@ uint64_t key_of(const file_entry& e, SortKey key) {
 }
 
 template <typename Elem>
-void sort_part(Elem* first, Elem* last, SortKey key, bool reversed, const FileList& list) {
+void sort_part(Elem* first, Elem* last, SortKey key, bool reversed, const FileList& list, ThreadPool* pool) {
   if (last - first < 2) return;
   switch (key) {
-    case SortKey::kExtension: sort_range(first, last, reversed, ExtThenName{}, list); break;
+    case SortKey::kExtension: sort_range(first, last, reversed, ExtThenName{}, list, pool); break;
     case SortKey::kName:
       // Names equal without regard to case have equal extensions, so the
       // extension pass that would come first cannot change this order.
-      sort_range(first, last, reversed, NameTie{}, list);
+      sort_range(first, last, reversed, NameTie{}, list, pool);
       break;
     case SortKey::kSize:
-    case SortKey::kDate: sort_range(first, last, reversed, NoTie{}, list); break;
+    case SortKey::kDate: sort_range(first, last, reversed, NoTie{}, list, pool); break;
     case SortKey::kNone: break;
   }
 }
@@ -196,7 +220,7 @@ file_entry* record(const Keyed& k, const FileList&) { return k.entry; }
 // and the split walks the list once per part. False when the slots do not
 // rise along each part, which the slot order needs.
 template <typename Elem>
-bool sort_as(FileList& list, SortKey key, bool dir_first, bool reversed) {
+bool sort_as(FileList& list, SortKey key, bool dir_first, bool reversed, ThreadPool* pool) {
   std::vector<Elem> elems;
   elems.reserve(static_cast<size_t>(list.size()));
   bool rising = true;
@@ -216,20 +240,23 @@ bool sort_as(FileList& list, SortKey key, bool dir_first, bool reversed) {
   if (std::is_same_v<Elem, Slotted> && !rising) return false;
   Elem* const begin = elems.data();
   if (dir_first) {
-    sort_part(begin, begin + dirs, key, reversed, list);
-    sort_part(begin + dirs, begin + elems.size(), key, reversed, list);
+    sort_part(begin, begin + dirs, key, reversed, list, pool);
+    sort_part(begin + dirs, begin + elems.size(), key, reversed, list, pool);
   } else {
-    sort_part(begin, begin + elems.size(), key, reversed, list);
+    sort_part(begin, begin + elems.size(), key, reversed, list, pool);
   }
-  file_entry* const head = record(elems.front(), list);
-  file_entry* prev = head;
-  for (size_t i = 1; i < elems.size(); ++i) {
-    file_entry* e = record(elems[i], list);
-    prev->next = e;
-    prev = e;
+  // Each record's link is its own: a large list is linked in ranges on
+  // the pool, as each link is a write to a record far from the last.
+  const size_t n = elems.size();
+  const auto link = [&elems, &list, n](size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i) record(elems[i], list)->next = i + 1 < n ? record(elems[i + 1], list) : nullptr;
+  };
+  if (pool != nullptr && n >= static_cast<size_t>(kSpawnMin)) {
+    parallel_for(*pool, n, static_cast<size_t>(kSpawnMin), link);
+  } else {
+    link(0, n);
   }
-  prev->next = nullptr;
-  list.relink(Chain<file_entry>{head, prev});
+  list.relink(Chain<file_entry>{record(elems.front(), list), record(elems.back(), list)});
   if constexpr (std::is_same_v<Elem, Slotted>) {
     // The walks that follow (the lines of a batch listing, the sums of
     // the footer) then need not chase the chain through memory.
@@ -242,13 +269,17 @@ bool sort_as(FileList& list, SortKey key, bool dir_first, bool reversed) {
 
 }  // namespace
 
-void sort_files(FileList& list, const Settings& settings) {
+void sort_files(FileList& list, const Settings& settings, WorkerPool* workers) {
   if (list.empty()) return;
   const SortKey key = sort_key(settings);
   const bool dir_first = settings.dir_first != 0;
   if (key == SortKey::kNone && !dir_first) return;
   const bool reversed = settings.reverse != 0;
-  if (!sort_as<Slotted>(list, key, dir_first, reversed)) sort_as<Keyed>(list, key, dir_first, reversed);
+  // The pool is asked for only by a list large enough to gain from it.
+  ThreadPool* const pool =
+      workers != nullptr && !workers->single() && static_cast<size_t>(list.size()) >= kSortOnPoolFrom ? workers->pool()
+                                                                                                      : nullptr;
+  if (!sort_as<Slotted>(list, key, dir_first, reversed, pool)) sort_as<Keyed>(list, key, dir_first, reversed, nullptr);
 }
 
 }  // namespace kova

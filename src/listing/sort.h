@@ -6,6 +6,7 @@
 
 #include "core/file_list.h"
 #include "core/settings.h"
+#include "core/worker_pool.h"
 
 namespace kova {
 
@@ -14,7 +15,8 @@ namespace kova {
 int compare_name(const file_entry* a, const file_entry* b);
 
 // Orders the list by the sort key of settings, reversed on request, with
-// the directories first when dir_first is on.
-void sort_files(FileList& list, const Settings& settings);
+// the directories first when dir_first is on; a large list on the pool,
+// when one is given, into the same order.
+void sort_files(FileList& list, const Settings& settings, WorkerPool* workers = nullptr);
 
 }  // namespace kova

@@ -150,32 +150,42 @@ TEST(SortFiles, ListMergeSortIsStableAndForwardWhateverRanBefore) {
   EXPECT_TRUE(empty.empty());
 }
 
-TEST(SortFiles, SameOrderAsThePassesForEverySetting) {
-  fake::FakePlatform p;
+// Names, sizes and times for the comparison with the passes: sizes and
+// times that tie often and others spread over every byte of the key (and
+// times with the sign bit), so that buckets of every depth and the skipped
+// bytes occur. names holds the names the items point at.
+std::vector<Item> random_items(size_t count, std::vector<std::string>& names) {
   const char* stems[] = {"a",        "A",  "b",   "_x",       "readme",    "README",  "Readme",
                          "\xC3\xA9", "zz", "a.b", "abcdefgh", "abcdefghi", "abcdefgH"};
   const char* exts[] = {"", ".c", ".C", ".txt", ".TXT", ".markdown", ".", ".a.b"};
-  std::vector<std::string> pool;
   std::vector<Item> items;
   unsigned seed = 12345;
   auto rnd = [&seed](unsigned n) {
     seed = seed * 1103515245u + 12345u;
     return (seed >> 16) % n;
   };
-  // Enough entries for several radix levels; sizes and times that tie
-  // often and others spread over every byte of the key (and times with the
-  // sign bit), so that buckets of every depth and the skipped bytes occur.
   const auto spread = [&rnd]() -> uint64_t { return rnd(4) == 0 ? rnd(4) : uint64_t{rnd(65536)} << rnd(48); };
-  pool.reserve(3000);
-  for (int i = 0; i < 3000; ++i) pool.push_back(std::string(stems[rnd(std::size(stems))]) + exts[rnd(std::size(exts))]);
-  for (const auto& name : pool) {
+  names.clear();
+  names.reserve(count);
+  for (size_t i = 0; i < count; ++i) {
+    // Past the first few thousand, names of their own, long and short,
+    // so that a large list spreads over many buckets of the first bytes.
+    std::string stem = i < 3000 ? stems[rnd(std::size(stems))] : std::to_string(rnd(1000000)) + stems[rnd(4)];
+    names.push_back(stem + exts[rnd(std::size(exts))]);
+  }
+  for (const auto& name : names) {
     const uint64_t time = spread() | (rnd(8) == 0 ? uint64_t{1} << 63 : 0);
     items.push_back({name.c_str(), spread(), time, rnd(5) == 0});
   }
+  return items;
+}
+
+void expect_passes_order(const std::vector<Item>& items, WorkerPool* workers, bool made_backwards_too) {
   for (uint8_t sort = 0; sort <= 4; ++sort) {
     for (bool reverse : {false, true}) {
       for (bool dir_first : {false, true}) {
         for (bool backwards : {false, true}) {
+          if (backwards && !made_backwards_too) continue;
           fill(items, backwards);
           std::vector<const file_entry*> read;
           for (const file_entry* e = run().files.head(); e != nullptr; e = e->next) read.push_back(e);
@@ -183,11 +193,12 @@ TEST(SortFiles, SameOrderAsThePassesForEverySetting) {
           run().settings.sort = sort;
           run().settings.reverse = reverse ? 1 : 0;
           run().settings.dir_first = dir_first ? 1 : 0;
-          sort_files(run().files, run().settings);
+          sort_files(run().files, run().settings, workers);
           std::vector<const file_entry*> got;
           for (const file_entry* e = run().files.head(); e != nullptr; e = e->next) got.push_back(e);
           EXPECT_EQ(got, expected) << "sort " << int(sort) << " reverse " << reverse << " dir_first " << dir_first
-                                   << " made backwards " << backwards;
+                                   << " made backwards " << backwards << " entries " << items.size();
+          EXPECT_EQ(run().files.tail(), expected.back());
           std::vector<const file_entry*> walked;
           for (const file_entry& e : run().files) walked.push_back(&e);
           EXPECT_EQ(walked, expected) << "the walk in order, sort " << int(sort);
@@ -195,6 +206,21 @@ TEST(SortFiles, SameOrderAsThePassesForEverySetting) {
       }
     }
   }
+}
+
+TEST(SortFiles, SameOrderAsThePassesForEverySetting) {
+  fake::FakePlatform p;
+  std::vector<std::string> names;
+  expect_passes_order(random_items(3000, names), nullptr, true);
+}
+
+// A list large enough for the pool is sorted there, in parts: the order
+// is the same.
+TEST(SortFiles, OnThePoolTheSameOrderAsThePasses) {
+  fake::FakePlatform p;
+  std::vector<std::string> names;
+  WorkerPool workers(4);
+  expect_passes_order(random_items(40000, names), &workers, false);
 }
 
 // The walk of a sorted list takes the sort's order; an entry appended or
