@@ -264,6 +264,55 @@ TYPED_TEST(FileSystemContract, NameWithoutWildcardsFindsThatEntryAlone) {
   EXPECT_NE(dir.begin()->second.attributes & platform::kAttrDirectory, 0u);
 }
 
+// The whole of a folder (the folder, a separator and "*") gives what a
+// pattern that every name matches gives: the same results, field for
+// field, in the same order, at every level, by next and in batches (the
+// Windows backend reads a whole folder its own way).
+TYPED_TEST(FileSystemContract, AWholeFolderGivesWhatAPatternOfEveryNameGives) {
+  this->b.add_file("wide/\xE6\x97\xA5\xE6\x9C\xAC.txt", 4);
+  this->b.add_file("wide/caf\xC3\xA9", 9);
+  this->b.add_file("wide/x\xF0\x9F\x98\x80", 2);
+  this->b.add_file("wide/" + std::string(200, 'w'), 3);
+  this->b.add_dir("wide/folder");
+  for (int i = 0; i < 300; ++i) this->b.add_file("wide/n" + std::to_string(i), static_cast<uint64_t>(i));
+  const auto results = [this](const std::string& filespec, FindDetail detail, bool batches) {
+    std::vector<std::string> out;
+    auto start = this->fs().find_first(filespec, detail);
+    EXPECT_TRUE(start.ok()) << filespec;
+    if (!start) return out;
+    const auto keep = [&out](std::string_view name, const std::string& rest) {
+      if (name != "." && name != "..") out.push_back(std::string(name) + '|' + rest);
+    };
+    if (batches) {
+      for (auto batch = (*start)->next_names(); !batch.empty(); batch = (*start)->next_names()) {
+        for (const platform::FoundName& f : batch) {
+          keep(f.name,
+               std::string(f.open_name) + '|' + std::to_string(f.attributes) + '|' + std::to_string(f.wide_first));
+        }
+      }
+      return out;
+    }
+    FindData d;
+    while ((*start)->next(d)) {
+      keep(d.name, d.open_name + '|' + std::to_string(d.attributes) + '|' + std::to_string(d.size) + '|' +
+                       std::to_string(d.creation_time) + '|' + std::to_string(d.access_time) + '|' +
+                       std::to_string(d.write_time) + '|' + std::to_string(d.name_width) + '|' +
+                       std::to_string(d.wide_first));
+    }
+    return out;
+  };
+  for (const std::string& folder : {this->b.path("wide"), this->b.path("sub"), this->b.root()}) {
+    const std::string whole = folder + this->sep() + "*";
+    const std::string every = folder + this->sep() + "?*";
+    for (const FindDetail detail : {FindDetail::kFull, FindDetail::kNamesAndTypes, FindDetail::kSizes}) {
+      for (const bool batches : {false, true}) {
+        EXPECT_EQ(results(whole, detail, batches), results(every, detail, batches)) << whole << " " << batches;
+      }
+    }
+  }
+  EXPECT_EQ(results(this->b.path("wide") + this->sep() + "*", FindDetail::kFull, false).size(), 305u);
+}
+
 // A search that cannot start says why, with the same named error on every
 // backend: a missing folder is not the same failure as a missing name.
 TYPED_TEST(FileSystemContract, SearchThatCannotStartSaysWhy) {
