@@ -2,7 +2,9 @@
 # kova.exe under wine against a FindFirstFileW floor (floor_findfirst.c,
 # built here with mingw-w64): an empty folder and folders of 10,000 and
 # 100,000 empty files, batch lines and the default listing, output to a
-# file, medians over rounds of hyperfine. "floor_findfirst -p kova.ini"
+# file, medians over rounds of hyperfine. floor_dirinfo.c reads the same
+# records by the folder's handle (GetFileInformationByHandleEx), as
+# kova.exe does for a whole folder. "floor_findfirst -p kova.ini"
 # first asks for a kova.ini in the listed folder, as the program must: a
 # missing name costs wine a read of the whole folder. The rows "from
 # elsewhere" list the folder by its path from an empty folder. Then the
@@ -41,6 +43,7 @@ cleanup() {
 }
 trap cleanup EXIT
 x86_64-w64-mingw32-gcc -O2 -static -o "$bin/floor_findfirst.exe" "$here/floor_findfirst.c"
+x86_64-w64-mingw32-gcc -O2 -static -D_WIN32_WINNT=0x0601 -o "$bin/floor_dirinfo.exe" "$here/floor_dirinfo.c"
 empty=$(mktemp -d /tmp/kova-wine-empty-XXXXXX)
 trap 'cleanup; rm -rf "$empty"' EXIT
 (cd "$empty" && "$wine" "$kova_bin" -b >/dev/null 2>&1) || true  # the default kova.ini, once
@@ -61,6 +64,7 @@ for n in "${counts[@]}"; do
   hyperfine_rounds "$dir" 5 \
     "floor_findfirst|$wine $bin/floor_findfirst.exe" \
     "floor_findfirst -p kova.ini|$wine $bin/floor_findfirst.exe -p kova.ini" \
+    "floor_dirinfo|$wine $bin/floor_dirinfo.exe" \
     "kova.exe -b|$wine $kova_bin -b" \
     "kova.exe -b -z|$wine $kova_bin -b -z" \
     "kova.exe|$wine $kova_bin" \
@@ -70,6 +74,7 @@ for n in "${counts[@]}"; do
   wdir="Z:${dir//\//\\}"
   folder_label="$n, from elsewhere" hyperfine_rounds "$empty" 5 \
     "floor_findfirst|$wine $bin/floor_findfirst.exe '$wdir'" \
+    "floor_dirinfo|$wine $bin/floor_dirinfo.exe '$wdir'" \
     "kova.exe -b|$wine $kova_bin -b '$wdir'"
 done
 
@@ -84,7 +89,8 @@ peak_kb() {  # dir command...
 }
 if [ "$have_gnu_time" = 1 ]; then
   echo "peak memory (median of 3): KB empty, then KB at each size and bytes an entry over the empty folder"
-  progs=("floor_findfirst|$wine $bin/floor_findfirst.exe" "kova.exe -b|$wine $kova_bin -b" "kova.exe|$wine $kova_bin")
+  progs=("floor_findfirst|$wine $bin/floor_findfirst.exe" "floor_dirinfo|$wine $bin/floor_dirinfo.exe"
+         "kova.exe -b|$wine $kova_bin -b" "kova.exe|$wine $kova_bin")
   [ ! -x "$native" ] || progs+=("native kova -b|$native -b")
   for spec in "${progs[@]}"; do
     read -r -a cmd <<<"${spec#*|}"
