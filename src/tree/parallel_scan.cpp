@@ -3,8 +3,8 @@
 // linked in search order by the one task that reads it (or, where the
 // folder records no entry types, by the one that ends its last batch of
 // status calls), so the tree does not depend on which worker reads what,
-// or when. This thread only shows
-// the count and polls the keyboard until the pool runs dry.
+// or when. This thread only shows the count and polls the keyboard until
+// the pool runs dry.
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -33,37 +33,45 @@ struct SharedScan {
   UnreadFolders unread;
 };
 
-void read_task(SharedScan& s, TreeNode& node, const std::string& dir, const std::string* search, unsigned worker);
+void read_task(SharedScan& s, TreeNode& node, std::string_view dir, const std::string* search, unsigned worker);
 
-// A subdirectory to read, with its directory (separator included).
-struct ChildDir {
+// A subdirectory to read: its node and its search path, which is its
+// directory (separator included) and the pattern of every entry. One
+// allocation a directory, freed by the task that reads it: scan_parallel
+// waits until every task has run.
+struct ChildWork {
   TreeNode* node;
-  std::shared_ptr<std::string> dir;
+  std::string search;
 };
+using Children = std::vector<std::unique_ptr<ChildWork>>;
 
-void submit_children(SharedScan& s, const std::vector<ChildDir>& children) {
+void submit_children(SharedScan& s, Children& children) {
   std::vector<ThreadPool::Task> tasks;
   tasks.reserve(children.size());
-  for (const ChildDir& c : children) {
-    tasks.emplace_back([&s, c](unsigned w) {
-      const std::string child_search = search_path_of(*c.dir);
-      read_task(s, *c.node, *c.dir, &child_search, w);
+  for (std::unique_ptr<ChildWork>& c : children) {
+    // Two pointers: the task is held in place, with no allocation of its own.
+    tasks.emplace_back([&s, work = c.release()](unsigned w) {
+      const std::unique_ptr<ChildWork> own(work);
+      const std::string_view dir(std::string_view(own->search).substr(0, own->search.size() - kAllEntries.size()));
+      read_task(s, *own->node, dir, &own->search, w);
     });
   }
+  children.clear();
   s.pool->submit_all(tasks);
 }
 
-// The directory of child, by its open name in store; false (counted) when
-// its path would be too long.
-bool child_dir_of(SharedScan& s, const std::string& dir, TreeNode& child, std::string_view open_name,
-                  std::vector<ChildDir>& out) {
-  auto child_dir = std::make_shared<std::string>();
-  if (!child_directory(dir, child, open_name, *s.setup, *child_dir)) {
+// The search path of child, by its open name; false (counted) when its path
+// would be too long.
+bool child_work(SharedScan& s, std::string_view dir, TreeNode& child, std::string_view open_name, Children& out) {
+  auto work = std::make_unique<ChildWork>();
+  if (!child_directory(dir, child, open_name, *s.setup, work->search)) {
     const std::lock_guard<std::mutex> hold(s.unread_lock);
     ++s.unread.too_long;
     return false;
   }
-  out.push_back(ChildDir{&child, std::move(child_dir)});
+  work->search.append(kAllEntries);
+  work->node = &child;
+  out.push_back(std::move(work));
   return true;
 }
 
@@ -80,7 +88,7 @@ struct UntypedFolder {
   std::string dir;
   // Added by the reading task alone, before it gives its count back.
   std::vector<std::unique_ptr<std::vector<UntypedEntry>>> batches;
-  std::vector<ChildDir> typed;  // the subdirectories the search typed itself, in search order
+  Children typed;               // the subdirectories the search typed itself, in search order
   std::atomic<size_t> open{1};  // batches on the pool, plus the read
 };
 
@@ -94,15 +102,15 @@ void finish_untyped(UntypedFolder& f, unsigned worker) {
   if (s.aborted.load(std::memory_order_relaxed)) return;
   // The new children have no open name but their own: the typed ones had
   // theirs looked up by the task that made them.
-  std::vector<ChildDir> children;
+  Children children;
   size_t typed = 0;
   for (TreeNode* c = f.node.child; c != nullptr; c = c->next) {
-    if (typed < f.typed.size() && f.typed[typed].node == c) {
-      children.push_back(f.typed[typed++]);
+    if (typed < f.typed.size() && f.typed[typed]->node == c) {
+      children.push_back(std::move(f.typed[typed++]));
       continue;
     }
     if (c->not_read) continue;
-    child_dir_of(s, f.dir, *c, c->name, children);
+    child_work(s, f.dir, *c, c->name, children);
   }
   submit_children(s, children);
 }
@@ -145,7 +153,7 @@ class PoolSplitter final : public SizeSplitter {
 };
 
 // No search: nothing to read (a root whose filespec did not convert).
-void read_task(SharedScan& s, TreeNode& node, const std::string& dir, const std::string* search, unsigned worker) {
+void read_task(SharedScan& s, TreeNode& node, std::string_view dir, const std::string* search, unsigned worker) {
   if (s.aborted.load(std::memory_order_relaxed)) return;
   s.directories.fetch_add(1, std::memory_order_relaxed);
   if (search == nullptr) return;
@@ -158,9 +166,9 @@ void read_task(SharedScan& s, TreeNode& node, const std::string& dir, const std:
     count_unread(s.unread, read.error);
   }
   // The children were made in this worker's store, beside their open names.
-  std::vector<ChildDir> children;
+  Children children;
   for (TreeNode* c = node.child; c != nullptr; c = c->next) {
-    if (!c->not_read) child_dir_of(s, dir, *c, store.open_name(*c), children);
+    if (!c->not_read) child_work(s, dir, *c, store.open_name(*c), children);
   }
   if (!read.types_to_splitter) {
     submit_children(s, children);

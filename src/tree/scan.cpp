@@ -17,8 +17,6 @@ namespace kova {
 
 namespace {
 
-constexpr std::string_view kAllEntries = "*.*";
-
 bool dot_or_dot_dot(const std::string& name) { return name == "." || name == ".."; }
 
 class SingleScan {
@@ -76,7 +74,7 @@ std::string search_path_of(const std::string& dir) {
   return s;
 }
 
-bool child_directory(const std::string& dir, TreeNode& child, std::string_view open_name, const ScanSetup& setup,
+bool child_directory(std::string_view dir, TreeNode& child, std::string_view open_name, const ScanSetup& setup,
                      std::string& out_dir) {
   // The child's directory with its separator, then "*.*", then the
   // terminator, counted as the system's path limit counts them (UTF-16

@@ -132,8 +132,10 @@ void add_file_sizes(TreeNode& node, const std::vector<uint64_t>& sizes, uint64_t
 // The directory of a subdirectory of the directory dir (separator
 // included), by the child's open name: false, and child marked as never
 // read, when its search path would not fit a path buffer.
-bool child_directory(const std::string& dir, TreeNode& child, std::string_view open_name, const ScanSetup& setup,
+bool child_directory(std::string_view dir, TreeNode& child, std::string_view open_name, const ScanSetup& setup,
                      std::string& out_dir);
+// The pattern that finds every entry of a directory.
+inline constexpr std::string_view kAllEntries = "*.*";
 std::string search_path_of(const std::string& dir);
 
 // The open forms of the root's filespec and directory (filespec cut after
