@@ -10,9 +10,10 @@
  * systems), a status call is the only way to tell a folder: those names go
  * on the stack in batches of kBatch, so that the calls of one large folder
  * are spread over every thread, and the folders found among them are read
- * as any other.
+ * as any other. Where every call is a round trip (a network file system),
+ * "spread" sends the regular files' calls the same way.
  *
- *   floor_tree_parallel [threads] [dir]     (threads: default all usable CPUs)
+ *   floor_tree_parallel [threads] [dir] [spread]     (threads: default all usable CPUs)
  */
 #define _GNU_SOURCE
 #include <dirent.h>
@@ -52,6 +53,7 @@ static size_t depth, cap;
 static unsigned busy; /* threads at work now */
 static pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
 static pthread_cond_t more = PTHREAD_COND_INITIALIZER;
+static int spread; /* regular files too go in batches */
 
 struct totals {
   uint64_t bytes, disk, files, dirs;
@@ -156,14 +158,14 @@ static void read_dir(int fd, char* buf, struct totals* t) {
       if (dot_or_dot_dot(name)) continue;
       if (d->d_type == DT_DIR) {
         enter(fd, name, t);
-      } else if (d->d_type == DT_REG) {
+      } else if (d->d_type == DT_REG && !spread) {
         struct statx sx;
         if (statx(fd, name, AT_SYMLINK_NOFOLLOW, STATX_SIZE, &sx) == 0) {
           add_file(sx.stx_size, t);
         } else {
           ++t->files;
         }
-      } else if (d->d_type == DT_UNKNOWN) {
+      } else if (d->d_type == DT_UNKNOWN || d->d_type == DT_REG) {
         const size_t len = strlen(name) + 1;
         if (batch == NULL) batch = malloc(kBatch * 256);
         memcpy(batch + used, name, len);
@@ -215,6 +217,7 @@ int main(int argc, char** argv) {
   if (threads < 1) threads = 1;
   if (threads > 1024) threads = 1024;
   const char* dir = argc > 2 ? argv[2] : ".";
+  spread = argc > 3 && strcmp(argv[3], "spread") == 0;
   int fd = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
     perror(dir);

@@ -5,7 +5,9 @@
 # folder of 3,000 files and a tree of 300 folders of 10 files; each read
 # once with and once without entry types in its directory reads (NFS and
 # SMB give them; many FUSE file systems do not). Paired interleaved runs
-# after a warm-up; the ratio is to the first line of each group.
+# after a warm-up; the ratio is to the first line of each group. The tree
+# floor spreads the regular files' status calls over its threads too, as
+# a floor must where each is a round trip.
 #
 #   bench/run_slow_fs_bench.sh [-k path/to/kova] [-d work-dir] [-n runs]
 #
@@ -60,10 +62,10 @@ for mode in --types --no-types; do
     "floor_names_statx|$bin/floor_names_statx $(nproc) ." \
     "kova -1|$kova_bin -1"
   interleave "$mnt/folder" \
-    "floor_tree_parallel|$bin/floor_tree_parallel $(nproc) ." \
+    "floor_tree_parallel|$bin/floor_tree_parallel $(nproc) . spread" \
     "kova -d|$kova_bin -d"
   interleave "$mnt/tree" \
-    "floor_tree_parallel|$bin/floor_tree_parallel $(nproc) ." \
+    "floor_tree_parallel|$bin/floor_tree_parallel $(nproc) . spread" \
     "kova -d|$kova_bin -d" \
     "du -s|du -s ."
   umount "$mnt"
