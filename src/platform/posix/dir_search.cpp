@@ -75,11 +75,17 @@ void fill_name_only(const char* name, unsigned char type, EntryStatus& d) {
   d.write_time = d.access_time = d.creation_time = 0;
 }
 
+bool dot_or_dot_dot(const char* name) {
+  return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
 // Names and types only: the directory entry's type, a status call only
-// for links and entries whose type the file system does not record.
+// for links and entries whose type the file system does not record ("."
+// and ".." are folders whatever it records: on a network file system each
+// call is a round trip).
 bool fill_types(int dirfd, const char* name, unsigned char type, EntryStatus& d) {
   uint32_t attr;
-  if (type == DT_DIR) {
+  if (type == DT_DIR || (type == DT_UNKNOWN && dot_or_dot_dot(name))) {
     attr = kAttrDirectory;
   } else if (type == DT_LNK) {
     struct stat target;
