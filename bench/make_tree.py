@@ -5,21 +5,25 @@ every directory (300,000 in all), sizes 0 to 100 KB made sparse with
 ftruncate, so the tree takes almost no disk. The same seed gives the same
 tree.
 
-    make_tree.py ROOT [FILES]     (FILES: default 300000, spread over the same directories)"""
+    make_tree.py ROOT [FILES [A,B,C]]
+
+FILES: default 300000, spread over the directories; A,B,C: the directories
+in each of the three levels (default 30,30,35)."""
 import os
 import random
 import sys
 
 root = sys.argv[1]
 rnd = random.Random(2026)
+fan_a, fan_b, fan_c = (int(n) for n in (sys.argv[3] if len(sys.argv) > 3 else "30,30,35").split(","))
 dirs = [root]
-for a in range(30):
+for a in range(fan_a):
     pa = os.path.join(root, "level%02d" % a)
     dirs.append(pa)
-    for b in range(30):
+    for b in range(fan_b):
         pb = os.path.join(pa, "sub%02d" % b)
         dirs.append(pb)
-        for c in range(35):
+        for c in range(fan_c):
             dirs.append(os.path.join(pb, "leaf%02d" % c))
 total_files = int(sys.argv[2]) if len(sys.argv) > 2 else 300000
 for d in dirs:
