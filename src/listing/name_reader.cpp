@@ -91,6 +91,8 @@ ReadResult read_names(const std::string& filespec, const ReadOptions& options, c
   // is then read only when needed.
   const bool need_status = list.order().dir_first || options.files_only || !options.show_all;
   search.defer_unknown_types();
+  // Nor is whether a link leads to a folder worth a call then.
+  if (!need_status) search.leave_link_targets();
   const bool every = search.defers_status();
   std::vector<Waiting> waiting;
   for (auto batch = search.next_names(); !batch.empty(); batch = search.next_names()) {

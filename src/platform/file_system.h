@@ -113,6 +113,13 @@ class DirSearch {
   // its type at no cost.
   virtual bool defer_unknown_types() { return false; }
 
+  // A search of the names-and-types level asks the system about each
+  // symbolic link, to tell whether it leads to a folder; a caller that
+  // needs no folder bit may have it leave that out: links then come as
+  // files, with the reparse bit. False, and nothing changes, where a link's
+  // target costs nothing to know.
+  virtual bool leave_link_targets() { return false; }
+
   // Whether the results of next() wait for read_status (names-then-status).
   virtual bool defers_status() const { return false; }
   // The status of the entry name of the searched folder, as a full search

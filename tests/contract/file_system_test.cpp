@@ -556,6 +556,21 @@ TEST(RealLinks, LinksCarryTheReparseBit) {
   ASSERT_TRUE(attrs.count("dirlink"));
   EXPECT_EQ(attrs["dirlink"] & (platform::kAttrDirectory | platform::kAttrReparse),
             platform::kAttrDirectory | platform::kAttrReparse);
+
+  // A search that leaves out where links lead gives each link as a file,
+  // still a link, and everything else as the full search does.
+  auto brief = b.fs().find_first(b.path("*"), FindDetail::kNamesAndTypes);
+  ASSERT_TRUE(brief.ok()) << brief.error();
+  const bool left = (*brief)->leave_link_targets();
+  size_t seen = 0;
+  const uint32_t kTypeBits = platform::kAttrDirectory | platform::kAttrReparse;
+  while ((*brief)->next(d)) {
+    ASSERT_TRUE(attrs.count(d.name)) << d.name;
+    const bool link = (attrs[d.name] & platform::kAttrReparse) != 0;
+    EXPECT_EQ(d.attributes & kTypeBits, left && link ? platform::kAttrReparse : attrs[d.name] & kTypeBits) << d.name;
+    ++seen;
+  }
+  EXPECT_EQ(seen, attrs.size());
   ASSERT_TRUE(attrs.count("filelink"));
   EXPECT_EQ(attrs["filelink"] & platform::kAttrDirectory, 0u);
   if (running_on_wine()) {

@@ -36,10 +36,21 @@ class ListSearch final : public platform::DirSearch {
     types_deferred_ = !unknown_.empty();
     return types_deferred_;
   }
+  // A names-and-types search: links (reparse points) may come as files.
+  void allow_leaving_link_targets() { may_leave_links_ = true; }
+  bool leave_link_targets() override {
+    if (!may_leave_links_) return false;
+    links_left_ = true;
+    if (fs_ != nullptr) ++fs_->link_targets_left;
+    return true;
+  }
   bool next(platform::FindData& out) override {
     if (at_ >= items_.size()) return false;
     if (fs_ != nullptr && fs_->result_delay.count() > 0) std::this_thread::sleep_for(fs_->result_delay);
     out = items_[at_++];
+    if (links_left_ && (out.attributes & platform::kAttrReparse) != 0) {
+      out.attributes = (out.attributes & ~platform::kAttrDirectory) | platform::kAttrArchive;
+    }
     out.status_pending = types_deferred_ && unknown_.count(out.name) != 0;
     if (out.status_pending) {
       out.attributes &= platform::kAttrHidden;
@@ -95,6 +106,8 @@ class ListSearch final : public platform::DirSearch {
 
  private:
   static constexpr size_t kBatch = 3;
+  bool may_leave_links_ = false;
+  bool links_left_ = false;
   std::vector<platform::FindData> items_;
   std::vector<platform::FindData> held_;
   std::vector<platform::FoundName> names_;
@@ -245,6 +258,7 @@ platform::FindStart FakeFileSystem::find_first(const std::string& filespec, plat
   if (detail == platform::FindDetail::kNamesAndTypes || detail == platform::FindDetail::kSizes) {
     search->set_unknown_types(unknown_types);
   }
+  if (detail == platform::FindDetail::kNamesAndTypes) search->allow_leaving_link_targets();
   search->watch_status_calls(this);
   return std::unique_ptr<platform::DirSearch>(std::move(search));
 }

@@ -74,6 +74,10 @@ class FakeFileSystem final : public platform::FileSystem {
   // is a round trip.
   std::chrono::microseconds result_delay{0};
   std::set<std::thread::id> status_threads;
+  // Searches asked to leave out where links lead
+  // (DirSearch::leave_link_targets): a names-and-types search gives its
+  // reparse points as files then.
+  size_t link_targets_left = 0;
   std::mutex status_lock;
   // Every search started, with the detail it asked for. The tree's pool
   // starts searches from several threads at once, as the real file

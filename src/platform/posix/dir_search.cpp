@@ -80,13 +80,16 @@ bool dot_or_dot_dot(const char* name) {
 }
 
 // Names and types only: the directory entry's type, a status call only
-// for links and entries whose type the file system does not record ("."
-// and ".." are folders whatever it records: on a network file system each
-// call is a round trip).
-bool fill_types(int dirfd, const char* name, unsigned char type, EntryStatus& d) {
+// for links (unless targets are left out: then a link is a file) and
+// entries whose type the file system does not record ("." and ".." are
+// folders whatever it records: on a network file system each call is a
+// round trip).
+bool fill_types(int dirfd, const char* name, unsigned char type, EntryStatus& d, bool link_targets = true) {
   uint32_t attr;
   if (type == DT_DIR || (type == DT_UNKNOWN && dot_or_dot_dot(name))) {
     attr = kAttrDirectory;
+  } else if (type == DT_LNK && !link_targets) {
+    attr = kAttrReparse | kAttrArchive;
   } else if (type == DT_LNK) {
     struct stat target;
     const bool to_dir = fstatat(dirfd, name, &target, 0) == 0 && S_ISDIR(target.st_mode);
@@ -207,6 +210,12 @@ class DirectorySearch final : public DirSearch {
     return true;
   }
 
+  bool leave_link_targets() override {
+    if (detail_ != FindDetail::kNamesAndTypes) return false;
+    link_targets_ = false;
+    return true;
+  }
+
   void sizes_of(const std::vector<std::string>& names, std::vector<uint64_t>& sizes) const override {
     sizes.assign(names.size(), 0);
     for (size_t i = 0; i < names.size(); ++i) {
@@ -297,7 +306,7 @@ class DirectorySearch final : public DirSearch {
     if (pending) return fill_types(fd, e.name, e.type, d);
     switch (detail_) {
       case FindDetail::kFull: return fill_status(fd, e.name, d);
-      case FindDetail::kNamesAndTypes: return fill_types(fd, e.name, e.type, d);
+      case FindDetail::kNamesAndTypes: return fill_types(fd, e.name, e.type, d, link_targets_);
       case FindDetail::kSizes: return fill_sizes(fd, e.name, e.type, d);
       case FindDetail::kNamesThenStatus: break;  // names_alone
     }
@@ -319,6 +328,7 @@ class DirectorySearch final : public DirSearch {
   FindDetail detail_;
   bool deferred_ = false;
   bool types_deferred_ = false;
+  bool link_targets_ = true;
   std::vector<FoundName> batch_;
 };
 

@@ -171,6 +171,28 @@ TEST(NameListing, StatusOfUntypedEntriesReadOnlyWhenTheFolderBitMatters) {
   }
 }
 
+// Nor does such a listing ask where a link leads; with folders first, a
+// link to a folder is listed among the folders.
+TEST(NameListing, LinkTargetsAskedOnlyWhenTheFolderBitMatters) {
+  for (const bool dir_first : {false, true}) {
+    fake::FakePlatform p;
+    p.fs.add_file("C:\\WORK\\a.txt");
+    p.fs.add_dir("C:\\WORK\\z-link").attributes |= platform::kAttrReparse;
+    add_filespec(".");
+    parse_option_token("-b");
+    if (!dir_first) parse_option_token("-g");
+    ASSERT_EQ(run().settings.dir_first != 0, dir_first);
+    NameList list(name_order());
+    read_names(run().specs.filespec_list[0], read_options(run().settings, run().colors), run().exclusions, list);
+    list.sort(nullptr);
+    std::vector<std::string> got;
+    list.for_each([&got](std::string_view n) { got.emplace_back(n); });
+    EXPECT_EQ(got,
+              (dir_first ? std::vector<std::string>{"z-link", "a.txt"} : std::vector<std::string>{"a.txt", "z-link"}));
+    EXPECT_EQ(p.fs.link_targets_left, dir_first ? 0u : 1u);
+  }
+}
+
 // Large lists take the sort's other paths (a top digit of several bytes,
 // the pool, a part too large to copy that shares more than a key word):
 // the same names through both sorts, for every order.
