@@ -1,12 +1,10 @@
 #include "listing/name_list.h"
 
 #include <bit>
-#include <chrono>
 #include <cstring>
 
 #include "core/worker_pool.h"
 #include "listing/name_sort.h"
-#include "util/thread_pool.h"
 
 namespace kova {
 
@@ -98,48 +96,6 @@ void NameList::drop(size_t i) {
   if ((r & name_ref::kDir) != 0) --dirs_;
 }
 
-namespace {
-
-// Writes one byte of each page of fresh memory on the pool, so that the
-// system makes the pages there; wait() (or the end of its life) waits for
-// it. No pool: nothing is done.
-class PageToucher {
- public:
-  PageToucher(ThreadPool* pool, void* memory, size_t bytes) : pool_(pool) {
-    if (pool_ == nullptr) return;
-    constexpr size_t kPage = 4096;
-    constexpr size_t kPerTask = 256 * kPage;
-    auto* const bytes_at = static_cast<unsigned char*>(memory);
-    std::vector<ThreadPool::Task> tasks;
-    for (size_t at = 0; at < bytes; at += kPerTask) {
-      const size_t end = at + kPerTask < bytes ? at + kPerTask : bytes;
-      tasks.emplace_back([bytes_at, at, end](unsigned) {
-        for (size_t b = at; b < end; b += kPage) static_cast<volatile unsigned char*>(bytes_at)[b] = 0;
-      });
-    }
-    pool_->submit_all(tasks);
-  }
-  PageToucher(const PageToucher&) = delete;
-  PageToucher& operator=(const PageToucher&) = delete;
-  ~PageToucher() {
-    try {
-      wait();
-    } catch (...) {
-    }
-  }
-  void wait() {
-    if (pool_ == nullptr) return;
-    while (!pool_->wait_idle_for(std::chrono::milliseconds(1000))) {
-    }
-    pool_ = nullptr;
-  }
-
- private:
-  ThreadPool* pool_;
-};
-
-}  // namespace
-
 template <int W>
 void NameList::sort_as(ThreadPool* pool) {
   const NameOrder& order = order_;
@@ -181,16 +137,11 @@ void NameList::sort_as(ThreadPool* pool) {
     const KeyCodes codes(seen_, 8 * W);
     const Digit digit = Digit::choose(codes, 0, kTopBuckets);
     const size_t buckets = digit.buckets;
-    // The pages of the sorted array are made on the workers while this
-    // thread counts: the scatter then writes into memory that is there,
-    // not a page fault every 256 records.
-    PageToucher touch(pool, first, total * sizeof(NameRecord<W>));
     std::vector<size_t> fill(static_cast<size_t>(parts) * buckets);
     for (size_t c = 0; c < chunks_.size(); ++c) {
       each_kept(
           c, [&](const uint64_t* rec) { ++fill[static_cast<size_t>(part_of(rec)) * buckets + digit.of(codes, rec)]; });
     }
-    touch.wait();
     std::vector<std::pair<size_t, size_t>> ranges;
     size_t at = 0;
     for (size_t part = 0; part < static_cast<size_t>(parts); ++part) {
