@@ -14,7 +14,7 @@ void display_files(const ListingContext& context, const FileList& list, const st
                    const VolumeInfo& volume) {
   const Settings& settings = context.settings;
   if (settings.batch != 0) return;  // the driver prints the bare list itself
-  const ListingPage page{context, list, dir, volume, measure_list(list, volume.cluster_size)};
+  const ListingPage page{context, list, dir, volume, measure_list(list, volume.cluster_size, context.pool)};
   if (list.empty()) {
     display_header(context, dir, volume, true);
     context.out.put_text(settings.colordefalt, "No matching files found.");

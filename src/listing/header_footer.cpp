@@ -1,13 +1,16 @@
 #include "listing/header_footer.h"
 
 #include <string>
+#include <vector>
 
 #include "console/capacity_line.h"
 #include "console/output.h"
 #include "core/file_list.h"
 #include "listing/cells.h"
 #include "listing/layout.h"
+#include "listing/list_index.h"
 #include "util/decimal.h"
+#include "util/parallel_for.h"
 #include "util/saturating.h"
 
 namespace kova {
@@ -42,13 +45,44 @@ std::string frame_line(const ListingContext& context, int length, char mark) {
   return text;
 }
 
-ListTotals measure_list(const FileList& list, uint64_t cluster) {
+namespace {
+
+// Below this many entries the sums are taken on the calling thread.
+constexpr size_t kMeasureOnPoolFrom = 65536;
+constexpr size_t kMeasureChunk = 16384;
+
+void add_entry(ListTotals& t, const file_entry& e, uint64_t cluster) {
+  if (e.name_width > t.widest) t.widest = e.name_width;
+  t.bytes = add_saturated(t.bytes, e.fsize);
+  t.disk = add_saturated(t.disk, rounded_to_clusters(e.fsize, cluster));
+}
+
+}  // namespace
+
+ListTotals measure_list(const FileList& list, uint64_t cluster, WorkerPool* workers) {
   ListTotals t;
   t.count = list.size();
-  for (const file_entry& e : list) {
-    if (e.name_width > t.widest) t.widest = e.name_width;
-    t.bytes = add_saturated(t.bytes, e.fsize);
-    t.disk = add_saturated(t.disk, rounded_to_clusters(e.fsize, cluster));
+  const size_t n = static_cast<size_t>(list.size());
+  // A large sorted list is summed in ranges on the pool, its records
+  // reached by the sort's order: the sums saturate, so the parts add up
+  // to what one walk gives.
+  ThreadPool* const pool = workers != nullptr && !workers->single() && n >= kMeasureOnPoolFrom && !list.order().empty()
+                               ? workers->pool()
+                               : nullptr;
+  if (pool == nullptr) {
+    for (const file_entry& e : list) add_entry(t, e, cluster);
+    return t;
+  }
+  const ListIndex index(list);
+  std::vector<ListTotals> parts((n + kMeasureChunk - 1) / kMeasureChunk);
+  parallel_for(*pool, n, kMeasureChunk, [&index, &parts, cluster](size_t from, size_t to) {
+    ListTotals& part = parts[from / kMeasureChunk];
+    for (size_t i = from; i < to; ++i) add_entry(part, index[i], cluster);
+  });
+  for (const ListTotals& part : parts) {
+    if (part.widest > t.widest) t.widest = part.widest;
+    t.bytes = add_saturated(t.bytes, part.bytes);
+    t.disk = add_saturated(t.disk, part.disk);
   }
   return t;
 }

@@ -8,6 +8,7 @@
 
 #include "core/file_list.h"
 #include "core/volume_info.h"
+#include "core/worker_pool.h"
 #include "listing/context.h"
 
 namespace kova {
@@ -20,7 +21,8 @@ struct ListTotals {
   uint64_t bytes = 0;   // the sum of the sizes
   uint64_t disk = 0;    // the sum of the sizes rounded up to whole clusters
 };
-ListTotals measure_list(const FileList& list, uint64_t cluster);
+// With workers, a large list is measured on the pool.
+ListTotals measure_list(const FileList& list, uint64_t cluster, WorkerPool* workers = nullptr);
 
 // Where the header's parts stand. The full form is "Directory of %-38s "
 // and the label, which moves to a line of its own after a directory longer

@@ -5,11 +5,14 @@
 #include "unit/console/run_console.h"
 
 #include <string>
+#include <vector>
 
 #include "control/driver.h"
+#include "core/worker_pool.h"
 #include "drives/volume.h"
 #include "listing/display.h"
 #include "listing/layout.h"
+#include "listing/sort.h"
 #include "listing_fixture.h"
 
 namespace kova::test {
@@ -105,6 +108,30 @@ TEST_F(HeaderFooter, RedirectedRulesHeaderIs80TheOthersFollowTheWindow) {
   EXPECT_EQ(out[0], "") << "asterisks: window width 1 less one";
   EXPECT_EQ(out[2], std::string(80, '='));
   EXPECT_EQ(out[3], "");
+}
+
+// A large list summed on the pool gives the sums of one walk, also where
+// they saturate.
+TEST_F(HeaderFooter, SumsOnThePoolAreTheSumsOfOneWalk) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 70000; ++i) names.push_back("n" + std::to_string((i * 7919) % 70000));
+  for (bool huge : {false, true}) {
+    run().files.clear();
+    for (size_t i = 0; i < names.size(); ++i) {
+      file_entry& e = add(names[i], huge && i == 40000 ? UINT64_MAX - 10 : i * 4099, i % 9 == 0);
+      e.set_width(static_cast<uint32_t>(i % 1000 == 999 ? 200 + i / 1000 : 5));
+    }
+    sort_files(run().files, run().settings);  // the order the pool walks by
+    WorkerPool workers(4);
+    const ListTotals one = measure_list(run().files, 4096);
+    const ListTotals pooled = measure_list(run().files, 4096, &workers);
+    EXPECT_EQ(pooled.count, one.count);
+    EXPECT_EQ(pooled.widest, one.widest);
+    EXPECT_EQ(pooled.bytes, one.bytes) << huge;
+    EXPECT_EQ(pooled.disk, one.disk) << huge;
+    EXPECT_EQ(one.bytes == UINT64_MAX, huge);
+    EXPECT_EQ(one.widest, 200u + 69);
+  }
 }
 
 TEST_F(HeaderFooter, DiskSpaceRoundsEachFileUpToWholeClusters) {
