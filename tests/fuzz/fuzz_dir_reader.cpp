@@ -15,10 +15,13 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/file_list.h"
 #include "core/worker_pool.h"
 #include "fuzz_input.h"
+#include "listing/name_list.h"
+#include "listing/name_reader.h"
 #include "listing/reader.h"
 #include "platform/file_system.h"
 #include "platform/platform.h"
@@ -132,6 +135,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!options.names_only && it->second.kind == Kind::kFile && e.fsize != it->second.size) std::abort();
   }
   if (pattern == "*" && options.show_all && !options.files_only && seen.size() != made.size()) std::abort();
+
+  // The names path (the search's batches straight from its buffer) gives
+  // what the records path gives for names alone, in the same order: the
+  // order read, folders first when asked.
+  kova::ReadOptions names_options = options;
+  names_options.names_only = true;
+  const bool dir_first = (flags & 16) != 0;
+  kova::FileList records;
+  if (kova::read_files(dir + "/" + pattern, names_options, records).error != 0) std::abort();
+  std::vector<std::string> want;
+  for (const bool dirs : {true, false}) {
+    for (const kova::file_entry& e : records) {
+      if (!dir_first || (e.is_dir != 0) == dirs) want.emplace_back(e.filename());
+    }
+    if (!dir_first) break;
+  }
+  kova::NameList names(kova::NameOrder{kova::SortKey::kNone, dir_first, false});
+  const kova::ExclusionList no_exclusions;
+  if (kova::read_names(dir + "/" + pattern, names_options, no_exclusions, names).error != 0) std::abort();
+  names.sort(names_options.pool);
+  std::vector<std::string> got;
+  names.for_each([&got](std::string_view n) { got.emplace_back(n); });
+  if (got != want) std::abort();
   std::filesystem::remove_all(dir, ec);
   return 0;
 }
