@@ -1,6 +1,8 @@
 // What the listing keeps from one directory group to the next.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/clock.h"
@@ -19,10 +21,15 @@ struct ListingState {
   // mark; all 0 until the first one, and kept across directory groups.
   CellLayout layout;
   uint32_t header_count = 0;  // minimized headers printed so far
-  // The last file time converted: neighbours in a listing often share
-  // their second.
-  uint64_t cached_second = UINT64_MAX;
-  platform::CalendarTime cached_fields{};
+  // File times converted lately, by their second: the files of a folder
+  // made in one go share a few dozen seconds, though sorted by name
+  // neighbours seldom share theirs. Slot second % kTimeSlots.
+  static constexpr size_t kTimeSlots = 64;
+  struct ConvertedTime {
+    uint64_t second = UINT64_MAX;
+    platform::CalendarTime fields{};
+  };
+  std::array<ConvertedTime, kTimeSlots> converted{};
 };
 
 }  // namespace kova

@@ -23,16 +23,19 @@ namespace {
 constexpr uint8_t kIntensity = 8;
 
 // A time the system cannot turn into a date shows as zeros in January.
-// Neighbours in a listing often share their second, and the fields depend
-// on nothing finer: each second is converted once.
+// The fields depend on nothing finer than the second, and a folder's files
+// share few seconds: each is converted once while it stays in the cache
+// (the system's conversion takes a lock of the process's, which threads
+// rendering at once would queue for).
 platform::CalendarTime local_time(uint64_t ftime, ListingState& cache) {
   const uint64_t second = ftime / 10000000ULL;
-  if (second == cache.cached_second) return cache.cached_fields;
+  ListingState::ConvertedTime& slot = cache.converted[second % ListingState::kTimeSlots];
+  if (second == slot.second) return slot.fields;
   platform::CalendarTime c{0, 1, 0, 0, 0, 0};
   if (auto t = platform::clock().to_local(ftime)) c = *t;
   if (c.month < 1 || c.month > 12) c.month = 1;
-  cache.cached_second = second;
-  cache.cached_fields = c;
+  slot.second = second;
+  slot.fields = c;
   return c;
 }
 

@@ -138,6 +138,31 @@ TEST_F(Cells, OneColumnCellShowsEverythingAndTheTimeInLocalFields) {
   EXPECT_EQ(out[2], "        1,234K 00000020 Mar 04, 2026 05:06:07 notes.txt");
 }
 
+// The conversions are kept by second in a small cache: times that come
+// back after others, and seconds that share a slot of it, still show as
+// their own.
+TEST_F(Cells, EachTimeShowsItsOwnSecondWhateverCameBefore) {
+  const uint64_t base = 13417074367ULL;  // 2026-03-04 05:06:07 UTC
+  std::string expected;
+  for (uint64_t i = 0; i < 300; ++i) {
+    // 150 seconds, each twice, in an order that mixes them; a sub-second
+    // part where the second recurs.
+    const uint64_t second = base + (i * 37) % 150 + ((i * 37) % 150 % 2) * ListingState::kTimeSlots * 3;
+    file_entry& f = add("f");
+    f.ftime = second * 10000000ULL + (i % 2) * 1234567;
+    print_cell_2col(f, CellSource{context(), {}, nullptr, 1});
+    new_line();
+    const platform::CalendarTime c = *platform::clock().to_local(f.ftime);
+    char want[32];
+    std::snprintf(want, sizeof want, "%02d:%02d", c.hour, c.minute);
+    expected += want;
+    expected += '\n';
+  }
+  std::string shown;
+  for (const std::string& line : lines(take())) shown += line.substr(17, 5) + "\n";
+  EXPECT_EQ(shown, expected);
+}
+
 TEST_F(Cells, TwoColumnCellAndTheNameFiller) {
   file_entry& f = add("a.c", 999999);
   f.ftime = 13417074367ULL * 10000000ULL;
