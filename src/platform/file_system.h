@@ -42,7 +42,8 @@ struct FindData : EntryStatus {
   std::string name;
   uint32_t name_width = 0;  // UTF-16 code units of the name
   // The name needs UTF-8 output: its first UTF-16 code unit lies above
-  // U+00FF, or (Windows) the console's output code page cannot hold it.
+  // U+00FF, or (Windows, where standard output is a console) the console's
+  // output code page cannot hold it.
   bool wide_first = false;
   // Windows, for the entries that are opened again (directories, reparse
   // points, names ending in ".lnk") whose name holds a lone surrogate,

@@ -51,6 +51,18 @@ UINT console_output_code_page() {
 
 void set_console_output_code_page(UINT cp) { g_output_cp.store(cp, std::memory_order_relaxed); }
 
+bool stdout_is_console() {
+  // 0: not asked yet, 1: no console, 2: a console.
+  static std::atomic<int> known{0};
+  int k = known.load(std::memory_order_relaxed);
+  if (k == 0) {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    k = GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info) ? 2 : 1;
+    known.store(k, std::memory_order_relaxed);
+  }
+  return k == 2;
+}
+
 bool code_page_holds(UINT cp, std::wstring_view w) {
   if (cp == CP_UTF8 || ascii(w)) return true;
   const std::string bytes = narrow(cp, w);

@@ -16,6 +16,11 @@ namespace kova::platform::win32 {
 UINT console_output_code_page();
 void set_console_output_code_page(UINT cp);
 
+// Whether standard output is a console, asked once: only then is a name
+// ever shown in the console's code page (output that is no console is
+// UTF-8 from its first byte to its last).
+bool stdout_is_console();
+
 // Whether every character of the text has its own form in the code page
 // (no default character, no look-alike).
 bool code_page_holds(UINT cp, std::wstring_view text);

@@ -60,11 +60,13 @@ bool reopened(const Record& r) {
 }
 
 // The output must be in UTF-8 for a name whose first character lies above
-// U+00FF, and for one the console's code page cannot hold: shown in that
-// code page it would lose characters. Every code page holds ASCII.
+// U+00FF, and, on a console, for one the console's code page cannot hold:
+// shown in that code page it would lose characters. Every code page holds
+// ASCII, and output that is no console is in UTF-8 already.
 bool needs_utf8(const Record& r, bool ascii) {
   if (r.units > 0 && static_cast<uint16_t>(r.name[0]) > 0xFF) return true;
-  return !ascii && !code_page_holds(console_output_code_page(), std::wstring_view(r.name, r.units));
+  return !ascii && stdout_is_console() &&
+         !code_page_holds(console_output_code_page(), std::wstring_view(r.name, r.units));
 }
 
 // The whole result into d; the name keeps the buffer of the result
