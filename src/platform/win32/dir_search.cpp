@@ -236,9 +236,11 @@ class FolderSearch final : public Search {
     std::memcpy(&head, buffer_.get() + at, kNameAt);
     const size_t name_bytes = head.FileNameLength;
     if (name_bytes % sizeof(wchar_t) != 0 || name_bytes > kFolderRead - at - kNameAt) return false;
+    // The system puts each record on 8 bytes; only the name is read in
+    // place, so a driver that packs them closer costs nothing but its
+    // name's own alignment.
     const size_t next = head.NextEntryOffset;
-    if (next != 0 &&
-        (next % alignof(FILE_FULL_DIR_INFO) != 0 || next < kNameAt + name_bytes || next > kFolderRead - at)) {
+    if (next != 0 && (next % alignof(wchar_t) != 0 || next < kNameAt + name_bytes || next > kFolderRead - at)) {
       return false;
     }
     const auto* name = reinterpret_cast<const wchar_t*>(buffer_.get() + at + kNameAt);
