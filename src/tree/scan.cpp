@@ -106,6 +106,21 @@ constexpr auto kSlowCall = std::chrono::microseconds(100);
 constexpr size_t kSlowBatch = 16;
 
 // Sums that other threads may add to meanwhile (a splitter's work).
+// A subdirectory of node, counted there, not yet linked; name and open
+// name are taken. A link or junction may lead back up the tree: it is a
+// directory of one cluster whose contents belong elsewhere.
+TreeNode& new_subdirectory(TreeNode& node, NodeStore& store, uint64_t cluster, std::string& name, uint32_t width,
+                           std::string& open_name, uint32_t attributes) {
+  ++node.own_dirs;
+  ++node.cum_dirs;
+  TreeNode& child = store.make(cluster);
+  child.name = std::move(name);
+  child.name_width = width;
+  if (!open_name.empty()) store.set_open_name(child, std::move(open_name));
+  child.not_read = (attributes & platform::kAttrReparse) != 0;
+  return child;
+}
+
 void add_sums(TreeNode& node, uint64_t bytes, uint64_t disk) {
   add_saturated(std::atomic_ref<uint64_t>(node.own_bytes), bytes);
   add_saturated(std::atomic_ref<uint64_t>(node.cum_bytes), bytes);
@@ -158,7 +173,11 @@ DirRead read_directory(const std::string& search_path, TreeNode& node, const Sca
   TreeNode* last = nullptr;
   size_t batch = kSizeBatch;
   // Both asked: a search may defer the one and not the other.
-  const auto defer = [&search] { return search->defer_sizes() | search->defer_unknown_types(); };
+  const auto defer = [&search] {
+    const bool sizes = search->defer_sizes();
+    const bool unknown_types = search->defer_unknown_types();
+    return sizes || unknown_types;
+  };
   const auto started = std::chrono::steady_clock::now();
   platform::FindData d;
   while (search->next(d)) {
@@ -190,15 +209,7 @@ DirRead read_directory(const std::string& search_path, TreeNode& node, const Sca
     }
     if ((d.attributes & platform::kAttrDirectory) != 0) {
       if (dot_or_dot_dot(d.name)) continue;
-      ++node.own_dirs;
-      ++node.cum_dirs;
-      TreeNode& child = store.make(setup.cluster);
-      child.name = std::move(d.name);
-      child.name_width = d.name_width;
-      if (!d.open_name.empty()) store.set_open_name(child, std::move(d.open_name));
-      // A link or junction may lead back up the tree: it is a directory
-      // of one cluster whose contents belong elsewhere.
-      child.not_read = (d.attributes & platform::kAttrReparse) != 0;
+      TreeNode& child = new_subdirectory(node, store, setup.cluster, d.name, d.name_width, d.open_name, d.attributes);
       wide |= d.wide_first;
       if (last == nullptr) {
         node.child = &child;
@@ -252,13 +263,8 @@ void UntypedLinker::add(UntypedEntry& e) {
     disk_ = add_saturated(disk_, rounded_to_clusters(e.status.size, setup_.cluster));
     return;
   }
-  ++node_.own_dirs;
-  ++node_.cum_dirs;
-  TreeNode& child = store_.make(setup_.cluster);
-  child.name = std::move(e.name);
-  child.name_width = e.name_width;
-  if (!e.open_name.empty()) store_.set_open_name(child, std::move(e.open_name));
-  child.not_read = (e.status.attributes & platform::kAttrReparse) != 0;
+  TreeNode& child =
+      new_subdirectory(node_, store_, setup_.cluster, e.name, e.name_width, e.open_name, e.status.attributes);
   wide_ |= e.wide_first;
   // After the entries of the same anchor linked before it, and before the
   // subdirectory that came after them in the search.
