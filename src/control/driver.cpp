@@ -28,9 +28,9 @@
 #include "listing/exclusions.h"
 #include "listing/name_list.h"
 #include "listing/name_reader.h"
+#include "listing/name_widths.h"
 #include "listing/reader.h"
 #include "listing/sort.h"
-#include "platform/char_width.h"
 #include "platform/file_system.h"
 #include "platform/platform.h"
 #include "platform/process.h"
@@ -206,13 +206,12 @@ bool list_files(RunState& state) {
     if (state.files.empty()) return false;
   }
   if (wide_names) run_output().switch_to_utf8_output();
-  if (state.output.utf8 && state.settings.batch == 0) {
-    // A UTF-8 terminal shows a wide character in two columns and a
-    // combining mark in none: names take the columns they are shown in.
-    for (file_entry& e : state.files) e.set_width(platform::terminal_columns(e.filename()));
-  }
   apply_exclusions(state.files, state.exclusions);
   sort_files(state.files, state.settings, &state.workers);
+  // A UTF-8 terminal shows a wide character in two columns and a combining
+  // mark in none: names take the columns they are shown in. Neither the
+  // exclusions nor the sort read them.
+  if (state.output.utf8 && state.settings.batch == 0) take_terminal_widths(state.files, &state.workers);
   if (state.settings.batch != 0) {
     for (const file_entry& e : state.files) {
       // The prefix and suffix may come from the environment: shown as
