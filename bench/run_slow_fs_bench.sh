@@ -57,7 +57,8 @@ for mode in --types --no-types; do
   "$bin/floor_names_statx" "$(nproc)" "$mnt/folder" && "$bin/floor_names_statx" "$(nproc)" "$mnt/folder"
   interleave "$mnt/folder" \
     "ls -1|ls -1" \
-    "kova -b|$kova_bin -b"
+    "kova -b|$kova_bin -b" \
+    "kova -b -g (names order)|$kova_bin -b -g"
   interleave "$mnt/folder" \
     "floor_names_statx|$bin/floor_names_statx $(nproc) ." \
     "kova -1|$kova_bin -1"
