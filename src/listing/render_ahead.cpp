@@ -62,7 +62,8 @@ class RenderAhead {
       const std::lock_guard<std::mutex> lock(mutex_);
       stopping_ = true;
     }
-    changed_.notify_all();
+    done_.notify_all();
+    room_.notify_all();
     try {
       while (!pool_.wait_idle_for(std::chrono::milliseconds(1000))) {
       }
@@ -87,12 +88,15 @@ class RenderAhead {
       buffer.swap(ranges_[i].out.out);
       buffer.clear();
       ranges_[i] = Range{};
+      bool wake = false;
       {
         const std::lock_guard<std::mutex> lock(mutex_);
         spare_.push_back(std::move(buffer));
         written_ = i + 1;
+        wake = workers_waiting_ > 0;
       }
-      changed_.notify_all();
+      // One range more may be taken now: one waiting worker is enough.
+      if (wake) room_.notify_one();
     }
   }
 
@@ -113,7 +117,9 @@ class RenderAhead {
         return next_++;
       }
       if (!wait) return kNone;
-      changed_.wait(lock);
+      ++workers_waiting_;
+      room_.wait(lock);
+      --workers_waiting_;
     }
   }
 
@@ -128,11 +134,13 @@ class RenderAhead {
     } catch (...) {
       r.failure = std::current_exception();
     }
+    bool wake = false;
     {
       const std::lock_guard<std::mutex> lock(mutex_);
       r.done = true;
+      wake = writer_waits_for_ == k;
     }
-    changed_.notify_all();
+    if (wake) done_.notify_one();
   }
 
   // The writer renders ranges itself until range i is done.
@@ -147,7 +155,9 @@ class RenderAhead {
         continue;
       }
       lock.lock();
-      changed_.wait(lock, [this, i] { return ranges_[i].done; });
+      writer_waits_for_ = i;
+      done_.wait(lock, [this, i] { return ranges_[i].done; });
+      writer_waits_for_ = kNone;
       return;
     }
   }
@@ -174,7 +184,12 @@ class RenderAhead {
   const size_t window_;
 
   std::mutex mutex_;
-  std::condition_variable changed_;
+  // Each side is woken only when it waits, and only for what it waits
+  // for: a broadcast a range woke every thread hundreds of times a listing.
+  std::condition_variable done_;  // the writer, for the range it writes next
+  std::condition_variable room_;  // workers, for a range they may take
+  size_t writer_waits_for_ = kNone;
+  size_t workers_waiting_ = 0;
   size_t next_ = 0;     // the first range no thread has taken
   size_t written_ = 0;  // ranges written so far
   bool stopping_ = false;
