@@ -92,10 +92,10 @@ if [ "$have_gnu_time" = 1 ]; then
   progs=("floor_findfirst|$wine $bin/floor_findfirst.exe" "floor_dirinfo|$wine $bin/floor_dirinfo.exe"
          "kova.exe -b|$wine $kova_bin -b" "kova.exe|$wine $kova_bin")
   [ ! -x "$native" ] || progs+=("native kova -b|$native -b")
-  for spec in "${progs[@]}"; do
-    read -r -a cmd <<<"${spec#*|}"
+  for prog in "${progs[@]}"; do
+    read -r -a cmd <<<"${prog#*|}"
     zero=$(peak_kb "$empty" "${cmd[@]}")
-    line=$(printf '%-30s %9s KB' "${spec%%|*}" "$zero")
+    line=$(printf '%-30s %9s KB' "${prog%%|*}" "$zero")
     for n in "${counts[@]}"; do
       kb=$(peak_kb "$(make_folder kova-bench "$n")" "${cmd[@]}")
       line+=$(printf ' %9s KB %5s B' "$kb" "$(awk -v a="$kb" -v z="$zero" -v n="$n" 'BEGIN { printf "%.0f", (a - z) * 1024 / n }')")

@@ -463,11 +463,11 @@ TYPED_TEST(FileSystemContract, NamesInBatchesAreTheResultsOfNext) {
     names.push_back("dir-" + std::to_string(i));
     this->b.add_dir("batch/" + names.back());
   }
-  const std::string spec = this->b.path("batch") + this->sep() + "*";
+  const std::string filespec = this->b.path("batch") + this->sep() + "*";
 
   std::vector<std::string> order;
   FindData d;
-  auto full = this->fs().find_first(spec, FindDetail::kFull);
+  auto full = this->fs().find_first(filespec, FindDetail::kFull);
   ASSERT_TRUE(full.ok()) << full.error();
   while ((*full)->next(d)) order.push_back(d.name);
   std::set<std::string> expected(names.begin(), names.end());
@@ -491,11 +491,11 @@ TYPED_TEST(FileSystemContract, NamesInBatchesAreTheResultsOfNext) {
   for (const FindDetail detail : {FindDetail::kNamesAndTypes, FindDetail::kNamesThenStatus}) {
     for (const bool mixed : {false, true}) {
       std::vector<Seen> one_by_one, batched;
-      auto plain = this->fs().find_first(spec, detail);
+      auto plain = this->fs().find_first(filespec, detail);
       ASSERT_TRUE(plain.ok()) << plain.error();
       (*plain)->defer_unknown_types();
       while ((*plain)->next(d)) one_by_one.push_back(seen(d));
-      auto in_batches = this->fs().find_first(spec, detail);
+      auto in_batches = this->fs().find_first(filespec, detail);
       ASSERT_TRUE(in_batches.ok()) << in_batches.error();
       (*in_batches)->defer_unknown_types();
       for (bool more = true; more;) {
