@@ -303,7 +303,7 @@ void Output::new_line() const {
     out_.plain_col = 0;
     driver().take_screen_change();
   }
-  if (settings_.pause == 0 || console_.redirected || out_.no_keyboard) return;
+  if (!may_pause()) return;
   // A line that wrapped took more than one row of the window.
   out_.line_count += 1 + console_.wrapped_rows;
   console_.wrapped_rows = 0;

@@ -47,10 +47,6 @@ std::string frame_line(const ListingContext& context, int length, char mark) {
 
 namespace {
 
-// Below this many entries the sums are taken on the calling thread.
-constexpr size_t kMeasureOnPoolFrom = 65536;
-constexpr size_t kMeasureChunk = 16384;
-
 void add_entry(ListTotals& t, const file_entry& e, uint64_t cluster) {
   if (e.name_width > t.widest) t.widest = e.name_width;
   t.bytes = add_saturated(t.bytes, e.fsize);
@@ -66,17 +62,15 @@ ListTotals measure_list(const FileList& list, uint64_t cluster, WorkerPool* work
   // A large sorted list is summed in ranges on the pool, its records
   // reached by the sort's order: the sums saturate, so the parts add up
   // to what one walk gives.
-  ThreadPool* const pool = workers != nullptr && !workers->single() && n >= kMeasureOnPoolFrom && !list.order().empty()
-                               ? workers->pool()
-                               : nullptr;
+  ThreadPool* const pool = pool_for_pass(list, workers);
   if (pool == nullptr) {
     for (const file_entry& e : list) add_entry(t, e, cluster);
     return t;
   }
   const ListIndex index(list);
-  std::vector<ListTotals> parts((n + kMeasureChunk - 1) / kMeasureChunk);
-  parallel_for(*pool, n, kMeasureChunk, [&index, &parts, cluster](size_t from, size_t to) {
-    ListTotals& part = parts[from / kMeasureChunk];
+  std::vector<ListTotals> parts((n + kListChunk - 1) / kListChunk);
+  parallel_for(*pool, n, kListChunk, [&index, &parts, cluster](size_t from, size_t to) {
+    ListTotals& part = parts[from / kListChunk];
     for (size_t i = from; i < to; ++i) add_entry(part, index[i], cluster);
   });
   for (const ListTotals& part : parts) {

@@ -7,8 +7,21 @@
 #include <vector>
 
 #include "core/file_list.h"
+#include "core/worker_pool.h"
+#include "util/thread_pool.h"
 
 namespace kova {
+
+// A pass over every entry of a large sorted list (sums, widths) goes over
+// the pool in chunks of kListChunk; nullptr where one walk on the calling
+// thread does it: a small list, one thread, or a list that keeps no order
+// to reach its records by.
+inline constexpr size_t kListOnPoolFrom = 65536;
+inline constexpr size_t kListChunk = 16384;
+inline ThreadPool* pool_for_pass(const FileList& list, WorkerPool* workers) {
+  if (workers == nullptr || workers->single() || static_cast<size_t>(list.size()) < kListOnPoolFrom) return nullptr;
+  return list.order().empty() ? nullptr : workers->pool();
+}
 
 class ListIndex {
  public:

@@ -69,8 +69,12 @@ bool fill_status(int dirfd, const char* name, EntryStatus& d) {
 
 // Names first: what the entry's type shows without a call; read_status
 // gives the rest.
+uint32_t name_only_attributes(std::string_view name, unsigned char type) {
+  return (type == DT_DIR ? kAttrDirectory : 0) | (hidden_name(name) ? kAttrHidden : 0);
+}
+
 void fill_name_only(const char* name, unsigned char type, EntryStatus& d) {
-  d.attributes = (type == DT_DIR ? kAttrDirectory : 0) | (hidden_name(name) ? kAttrHidden : 0);
+  d.attributes = name_only_attributes(name, type);
   d.size = 0;
   d.write_time = d.access_time = d.creation_time = 0;
 }
@@ -263,7 +267,7 @@ class DirectorySearch final : public DirSearch {
       f.name = std::string_view(e.name, e.len);
       f.wide_first = wide_first(f.name);
       if (names_alone(e)) {
-        f.attributes = (e.type == DT_DIR ? kAttrDirectory : 0) | (hidden_name(f.name) ? kAttrHidden : 0);
+        f.attributes = name_only_attributes(f.name, e.type);
         f.status_pending = detail_ != FindDetail::kNamesThenStatus;
         continue;
       }
